@@ -1,0 +1,190 @@
+#include "platform/app/Application.h"
+
+#include "platform/Version.h"
+#include "platform/runtime/World.h"
+#include "platform/services/Analytics.h"
+#include "platform/services/Haptics.h"
+#include "platform/services/Log.h"
+#include "platform/services/Random.h"
+#include "platform/services/Resources.h"
+#include "platform/store/DataDir.h"
+#include "platform/store/Store.h"
+
+#include <chrono>
+#include <iostream>
+#include <thread>
+
+#ifndef CUBEWAY_SOURCE_DIR
+#define CUBEWAY_SOURCE_DIR "."
+#endif
+
+namespace cw {
+namespace {
+
+const Logger& Log() {
+    return GetLogger("app");
+}
+
+std::filesystem::path ExecutableDir() {
+    std::error_code ec;
+    const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::filesystem::current_path() : self.parent_path();
+}
+
+std::uint64_t SeedFromClock() {
+    // The one place the seed may come from the clock; it is logged so that the run can
+    // be repeated with --seed.
+    return static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count() &
+                                      0x7fffffffffffffff);
+}
+
+} // namespace
+
+Application::Application(AppOptions options) : options_(std::move(options)) {}
+
+Application::~Application() {
+    Shutdown();
+    // The world goes first: its components may still use the services while they are
+    // torn down.
+    world_.reset();
+}
+
+std::string Application::Version() {
+    return kVersion;
+}
+
+RunningPlatform Application::Platform() {
+#if defined(__ANDROID__)
+    return RunningPlatform::Android;
+#elif defined(__APPLE__) && defined(TARGET_OS_IPHONE) && TARGET_OS_IPHONE
+    return RunningPlatform::IOS;
+#else
+    return RunningPlatform::Desktop;
+#endif
+}
+
+std::optional<int> Application::Initialize(const GameDefinition& game) {
+    auto dir = PrepareDataDir(options_.dataDir);
+    if (!dir.dir) {
+        Log().Error("{}", dir.error);
+        return 2;
+    }
+    dataDir_ = *dir.dir;
+    SetLogFile(dataDir_ / "game.log");
+
+    const std::uint64_t seed = options_.seed ? *options_.seed : SeedFromClock();
+    random_ = std::make_unique<Random>(seed);
+    Log().Info("cubeway {} starting; random seed {} (repeat with --seed {})", kVersion, seed, seed);
+
+    auto root = FindAssetRoot(options_.assetsDir, ExecutableDir(), CUBEWAY_SOURCE_DIR);
+    if (!root) {
+        Log().Error("{}", root.error);
+        return 2;
+    }
+    resources_ = std::make_unique<Resources>(*root.value);
+
+    // Authored data is checked before the store is opened: bad data never touches a save.
+    if (game.loadData) {
+        if (auto error = game.loadData(*resources_)) {
+            Log().Error("{}", *error);
+            return 2;
+        }
+    }
+
+    store_ = std::make_unique<Store>(Store::FileIn(dataDir_));
+    haptics_ = std::make_unique<Haptics>();
+    analytics_ = std::make_unique<Analytics>(
+        std::make_unique<JsonLinesSink>(dataDir_ / JsonLinesSink::kFileName));
+    analytics_->SetEnabled(options_.analytics);
+
+    world_ = std::make_unique<World>(*random_);
+    Services services;
+    services.application = this;
+    services.store = store_.get();
+    services.haptics = haptics_.get();
+    services.analytics = analytics_.get();
+    services.resources = resources_.get();
+    world_->SetServices(services);
+
+    World* world = world_.get();
+    analytics_->SetTimeSource([world] { return world->GetTime().GameTime(); });
+    haptics_->SetClock([world] {
+        return HapticStamp{world->GetTime().FrameCount(), world->GetTime().GameTime()};
+    });
+
+    if (game.setup) {
+        game.setup(*this);
+    }
+    if (!world_->LoadSceneAsync(game.firstScene)) {
+        return 2;
+    }
+    return std::nullopt;
+}
+
+void Application::RequestQuit(int exitCode) {
+    quitRequested_ = true;
+    exitCode_ = exitCode;
+}
+
+void Application::AddQuitHook(std::function<void()> hook) {
+    quitHooks_.push_back(std::move(hook));
+}
+
+void Application::StepFrame() {
+    world_->Frame(world_->GetTime().TargetFrameTicks());
+}
+
+int Application::Run() {
+    using Clock = std::chrono::steady_clock;
+    const std::int64_t limit = options_.frames.value_or(-1);
+    auto deadline = Clock::now();
+    std::int64_t frames = 0;
+    while (!quitRequested_ && (limit < 0 || frames < limit)) {
+        // Headless frames all last exactly one frame at the target rate; at real speed
+        // the loop sleeps to the next deadline, which advances by whole frames so the
+        // pace never drifts.
+        const Ticks frame = world_->GetTime().TargetFrameTicks();
+        world_->Frame(frame);
+        ++frames;
+        if (!options_.fast) {
+            deadline += std::chrono::microseconds(frame * 1'000'000 / kTicksPerSecond);
+            const auto now = Clock::now();
+            if (deadline > now) {
+                std::this_thread::sleep_until(deadline);
+            } else if (now - deadline > std::chrono::milliseconds(250)) {
+                deadline = now; // far behind (a debugger stop): don't rush to catch up
+            }
+        }
+    }
+    Shutdown();
+    return exitCode_;
+}
+
+void Application::Shutdown() {
+    if (shutDown_ || !world_) {
+        return;
+    }
+    shutDown_ = true;
+    world_->Quit();
+    for (auto& hook : quitHooks_) {
+        hook();
+    }
+    if (store_) {
+        store_->Save();
+    }
+}
+
+int RunApplication(const std::vector<std::string>& args, const GameDefinition& game) {
+    ParsedCommandLine parsed = ParseCommandLine(args);
+    if (!parsed.options) {
+        (parsed.exitCode == 0 ? std::cout : std::cerr) << parsed.output;
+        return parsed.exitCode;
+    }
+    Application app(*parsed.options);
+    if (auto code = app.Initialize(game)) {
+        return *code;
+    }
+    return app.Run();
+}
+
+} // namespace cw

@@ -1,0 +1,100 @@
+#pragma once
+
+// The application: owns the services (random generator, data directory, store, log
+// file, haptics, analytics, resources) and the World, and runs the main loop on a
+// backend (headless now; the windowed backend comes with the window).
+//
+// Start-up order: command line, data directory, log file, the game's authored data
+// (checked before the store is opened, so bad data never touches a save), the store,
+// the world and the game's scenes, then the first scene is loaded.
+#include "platform/app/CommandLine.h"
+#include "platform/runtime/Time.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace cw {
+
+class Analytics;
+class Application;
+class Haptics;
+class Random;
+class Resources;
+class Store;
+class World;
+
+// Where the game is running.
+enum class RunningPlatform { Desktop, IOS, Android };
+
+// What the game gives the application.
+struct GameDefinition {
+    // Reads and checks the authored data, before the store is opened. Returns an error
+    // message (naming the file, record and field) to stop start-up with exit status 2.
+    std::function<std::optional<std::string>(Resources&)> loadData;
+    // Registers the scenes (and anything else the game adds) once the world exists.
+    std::function<void(Application&)> setup;
+    // Build index of the scene loaded first.
+    int firstScene = 0;
+};
+
+class Application {
+public:
+    explicit Application(AppOptions options);
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+    ~Application();
+
+    // Sets everything up (see the start-up order). Returns an exit status when start-up
+    // must stop (2 with the message logged), or nothing when the game can run.
+    std::optional<int> Initialize(const GameDefinition& game);
+    // Runs the main loop until a quit is requested or the frame limit is reached; then
+    // calls the quit hooks and flushes the store. Returns the exit status.
+    int Run();
+
+    // Asks the loop to stop after the current frame.
+    void RequestQuit(int exitCode = 0);
+    bool QuitRequested() const { return quitRequested_; }
+    // Called once when the application quits, after the components' quit hooks.
+    void AddQuitHook(std::function<void()> hook);
+
+    // Advances exactly one frame (tests and tools drive the loop themselves).
+    void StepFrame();
+
+    const AppOptions& Options() const { return options_; }
+    World& GetWorld() { return *world_; }
+    Random& GetRandom() { return *random_; }
+    Store& GetStore() { return *store_; }
+    Haptics& GetHaptics() { return *haptics_; }
+    Analytics& GetAnalytics() { return *analytics_; }
+    Resources& GetResources() { return *resources_; }
+    const std::filesystem::path& DataDir() const { return dataDir_; }
+
+    // The version string of this build.
+    static std::string Version();
+    // The platform this build runs on.
+    static RunningPlatform Platform();
+
+private:
+    void Shutdown();
+
+    AppOptions options_;
+    std::filesystem::path dataDir_;
+    std::unique_ptr<Random> random_;
+    std::unique_ptr<Resources> resources_;
+    std::unique_ptr<Store> store_;
+    std::unique_ptr<Haptics> haptics_;
+    std::unique_ptr<Analytics> analytics_;
+    std::unique_ptr<World> world_;
+    std::vector<std::function<void()>> quitHooks_;
+    bool quitRequested_ = false;
+    bool shutDown_ = false;
+    int exitCode_ = 0;
+};
+
+// Parses the command line, starts the game and runs it; returns the process exit status.
+int RunApplication(const std::vector<std::string>& args, const GameDefinition& game);
+
+} // namespace cw

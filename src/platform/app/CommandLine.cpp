@@ -1,0 +1,68 @@
+#include "platform/app/CommandLine.h"
+
+#include "platform/Version.h"
+
+#include <CLI/CLI.hpp>
+
+#include <sstream>
+
+namespace cw {
+
+ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
+    CLI::App cli{"Cubeway: push a stack of numbered cubes, merge them and climb the ladder."};
+    cli.set_version_flag("--version", std::string("cubeway ") + kVersion);
+
+    AppOptions opts;
+    std::int64_t frames = -1;
+    std::string dataDir;
+    std::string assetsDir;
+    std::uint64_t seed = 0;
+    bool noAnalytics = false;
+
+    cli.add_flag("--headless", opts.headless, "Run without a window or audio device");
+    cli.add_flag("--fast", opts.fast, "Advance time in fixed steps as fast as possible");
+    auto* framesOpt =
+        cli.add_option("--frames", frames, "Stop after N frames")->check(CLI::PositiveNumber);
+    auto* dataOpt = cli.add_option("--data-dir", dataDir,
+                                   "Folder for the save, log and analytics (created if missing)");
+    auto* assetsOpt = cli.add_option("--assets", assetsDir, "Folder of the game's assets")
+                          ->check(CLI::ExistingDirectory);
+    auto* seedOpt = cli.add_option("--seed", seed, "Seed of the game's random generator")
+                        ->check(CLI::NonNegativeNumber);
+    cli.add_flag("--no-analytics", noAnalytics, "Write no analytics events");
+
+    // CLI11 wants argv-style input with the program name first.
+    std::vector<std::string> reversed(args.rbegin(), args.rend());
+    if (!reversed.empty()) {
+        reversed.pop_back();
+    }
+
+    ParsedCommandLine result;
+    try {
+        cli.parse(reversed);
+    } catch (const CLI::ParseError& e) {
+        std::ostringstream out, err;
+        const int code = cli.exit(e, out, err);
+        result.output = out.str() + err.str();
+        // --help and --version end with success; every other parse error is a usage error.
+        result.exitCode = code == 0 ? 0 : 2;
+        return result;
+    }
+    if (*framesOpt) {
+        opts.frames = frames;
+    }
+    if (*dataOpt) {
+        opts.dataDir = std::filesystem::path(dataDir);
+    }
+    if (*assetsOpt) {
+        opts.assetsDir = std::filesystem::path(assetsDir);
+    }
+    if (*seedOpt) {
+        opts.seed = seed;
+    }
+    opts.analytics = !noAnalytics;
+    result.options = opts;
+    return result;
+}
+
+} // namespace cw

@@ -1,0 +1,42 @@
+#pragma once
+
+// The command line of the game executable.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace cw {
+
+// What the command line asked for.
+struct AppOptions {
+    // Run without a window or audio device.
+    bool headless = false;
+    // Advance simulated time in fixed frame steps as fast as the CPU allows.
+    bool fast = false;
+    // Stop after this many frames (unlimited when empty).
+    std::optional<std::int64_t> frames;
+    // Folder for the save, the log and the analytics file.
+    std::optional<std::filesystem::path> dataDir;
+    // Folder of the authored assets.
+    std::optional<std::filesystem::path> assetsDir;
+    // Seed of the game's random generator (from the clock when empty).
+    std::optional<std::uint64_t> seed;
+    // Write analytics events.
+    bool analytics = true;
+};
+
+// The outcome of parsing: options to run with, or an exit status (0 after --help or
+// --version, 2 after a bad option) with the text to print.
+struct ParsedCommandLine {
+    std::optional<AppOptions> options;
+    int exitCode = 0;
+    std::string output;
+};
+
+// Parses argv. Unknown options, wrong values and paths that do not exist give exit
+// status 2 and a message naming the option.
+ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args);
+
+} // namespace cw

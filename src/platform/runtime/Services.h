@@ -1,0 +1,22 @@
+#pragma once
+
+// The application's services as the game reaches them from any component through
+// World::GetServices(). The application owns them; an entry is empty when a run has no
+// such service (tests build only what they use).
+namespace cw {
+
+class Application;
+class Analytics;
+class Haptics;
+class Resources;
+class Store;
+
+struct Services {
+    Application* application = nullptr;
+    Store* store = nullptr;
+    Haptics* haptics = nullptr;
+    Analytics* analytics = nullptr;
+    Resources* resources = nullptr;
+};
+
+} // namespace cw

@@ -1,0 +1,415 @@
+#include "platform/runtime/World.h"
+
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/services/Log.h"
+#include "platform/tween/TweenManager.h"
+
+#include <algorithm>
+
+namespace cw {
+namespace {
+
+const Logger& Log() {
+    return GetLogger("runtime");
+}
+
+// Components of a subtree, parents' before children's, in component order.
+void CollectPreOrder(Node& node, std::vector<Component*>& out) {
+    for (std::size_t i = 0; i < node.ComponentCount(); ++i) {
+        out.push_back(node.ComponentAt(i));
+    }
+    for (std::size_t i = 0; i < node.ChildCount(); ++i) {
+        CollectPreOrder(*node.Child(i), out);
+    }
+}
+
+// Components of a subtree, children's before their parent's.
+void CollectPostOrder(Node& node, std::vector<Component*>& out) {
+    for (std::size_t i = 0; i < node.ChildCount(); ++i) {
+        CollectPostOrder(*node.Child(i), out);
+    }
+    for (std::size_t i = 0; i < node.ComponentCount(); ++i) {
+        out.push_back(node.ComponentAt(i));
+    }
+}
+
+std::size_t CountNodes(const Node& node) {
+    std::size_t n = 1;
+    for (std::size_t i = 0; i < node.ChildCount(); ++i) {
+        n += CountNodes(*node.Child(i));
+    }
+    return n;
+}
+
+} // namespace
+
+World::World(Random& random)
+    : random_(random), tweens_(std::make_unique<TweenManager>(random)),
+      physics_(std::make_unique<PhysicsWorld>()), active_(std::make_unique<Scene>(*this, "", -1)),
+      persistent_(std::make_unique<Scene>(*this, "persistent", -1)) {}
+
+World::~World() {
+    // Tear down like a scene unload, so components release what they hold (colliders,
+    // event handlers) through their own hooks while the services still exist.
+    for (Scene* scene : {active_.get(), persistent_.get()}) {
+        std::vector<Node*> roots;
+        for (std::size_t i = 0; i < scene->RootCount(); ++i) {
+            roots.push_back(scene->Root(i));
+        }
+        for (Node* root : roots) {
+            Deactivate(*root);
+        }
+        for (Node* root : roots) {
+            DestroyNow(*root);
+        }
+    }
+    routines_.Clear();
+}
+
+// ---- scenes -----------------------------------------------------------------------------
+
+void World::RegisterScene(SceneDefinition definition) {
+    const int index = definition.buildIndex;
+    scenes_[index] = std::move(definition);
+}
+
+bool World::LoadSceneAsync(int buildIndex) {
+    if (scenes_.find(buildIndex) == scenes_.end()) {
+        Log().Error("no scene with build index {}", buildIndex);
+        return false;
+    }
+    pendingLoads_.push_back({buildIndex, time_.FrameCount()});
+    return true;
+}
+
+bool World::LoadSceneAsync(const std::string& name) {
+    for (const auto& [index, def] : scenes_) {
+        if (def.name == name) {
+            return LoadSceneAsync(index);
+        }
+    }
+    Log().Error("no scene named '{}'", name);
+    return false;
+}
+
+void World::MakePersistent(Node& node) {
+    if (node.Parent() != nullptr) {
+        Log().Error("only a root node can persist across scene loads ('{}' has a parent)",
+                    node.Name());
+        return;
+    }
+    Scene& from = node.GetScene();
+    if (&from == persistent_.get()) {
+        return;
+    }
+    auto it = std::find_if(from.roots_.begin(), from.roots_.end(),
+                           [&](const std::unique_ptr<Node>& n) { return n.get() == &node; });
+    persistent_->roots_.push_back(std::move(*it));
+    from.roots_.erase(it);
+    node.MoveToScene(*persistent_);
+}
+
+int World::AddSceneLoaded(SceneLoadedHandler handler) {
+    const int id = nextSceneLoadedId_++;
+    sceneLoaded_.emplace_back(id, std::move(handler));
+    return id;
+}
+
+void World::RemoveSceneLoaded(int id) {
+    sceneLoaded_.erase(std::remove_if(sceneLoaded_.begin(), sceneLoaded_.end(),
+                                      [id](const auto& h) { return h.first == id; }),
+                       sceneLoaded_.end());
+}
+
+void World::CompleteSceneLoad() {
+    // A load requested during frame N completes at the start of frame N + 1.
+    if (pendingLoads_.empty() || pendingLoads_.front().second >= time_.FrameCount()) {
+        return;
+    }
+    const int index = pendingLoads_.front().first;
+    pendingLoads_.erase(pendingLoads_.begin());
+    const SceneDefinition& def = scenes_.at(index);
+
+    // Every object of the old scene is deactivated, then every one destroyed.
+    std::vector<Node*> roots;
+    for (std::size_t i = 0; i < active_->RootCount(); ++i) {
+        roots.push_back(active_->Root(i));
+    }
+    for (Node* root : roots) {
+        Deactivate(*root);
+    }
+    for (Node* root : roots) {
+        DestroyNow(*root);
+    }
+    FlushDestroyed();
+
+    active_ = std::make_unique<Scene>(*this, def.name, def.buildIndex);
+    BeginBuild();
+    def.build(*active_);
+    EndBuild();
+
+    const auto handlers = sceneLoaded_;
+    for (const auto& [id, handler] : handlers) {
+        handler(*active_, LoadMode::Single);
+    }
+}
+
+// ---- nodes ------------------------------------------------------------------------------
+
+Scene& World::TargetScene() {
+    return *active_;
+}
+
+Node& World::CreateNode(std::string name) {
+    return TargetScene().CreateNode(std::move(name));
+}
+
+Node& World::Instantiate(const Template& tmpl, Node* parent) {
+    BeginBuild();
+    Node& root = parent ? parent->CreateChild(tmpl.Name()) : TargetScene().CreateNode(tmpl.Name());
+    tmpl.BuildInto(root);
+    EndBuild();
+    return root;
+}
+
+Node& World::Instantiate(const Template& tmpl, const Vec3& position, const Quat& rotation,
+                         Node* parent) {
+    BeginBuild();
+    Node& root = parent ? parent->CreateChild(tmpl.Name()) : TargetScene().CreateNode(tmpl.Name());
+    tmpl.BuildInto(root);
+    root.SetRotation(rotation);
+    root.SetPosition(position);
+    EndBuild();
+    return root;
+}
+
+void World::EndBuild() {
+    if (--buildDepth_ > 0) {
+        return;
+    }
+    // Creation hooks run once the whole tree exists, in the order components were added.
+    auto pending = std::move(pendingCreate_);
+    pendingCreate_.clear();
+    for (Component* c : pending) {
+        CreateComponent(*c);
+    }
+}
+
+void World::RegisterComponent(Component& component) {
+    if (buildDepth_ > 0) {
+        pendingCreate_.push_back(&component);
+    } else {
+        CreateComponent(component);
+    }
+}
+
+void World::CreateComponent(Component& c) {
+    if (c.created_ || c.destroyed_) {
+        return;
+    }
+    c.created_ = true;
+    c.registryIndex_ = components_.size();
+    components_.push_back(&c);
+    unstarted_.push_back(&c);
+    c.OnCreate();
+    NotifyActivity({&c});
+}
+
+void World::NotifyActivity(const std::vector<Component*>& components) {
+    for (Component* c : components) {
+        if (!c->created_ || c->destroyed_) {
+            continue;
+        }
+        // Read the state at call time: an earlier hook may have changed it again.
+        const bool want = c->IsActiveAndEnabled();
+        if (want && !c->activeNotified_) {
+            c->activeNotified_ = true;
+            c->OnActivate();
+        } else if (!want && c->activeNotified_) {
+            c->activeNotified_ = false;
+            routines_.StopAll(*c);
+            c->OnDeactivate();
+        }
+    }
+}
+
+void World::Deactivate(Node& node) {
+    std::vector<Component*> comps;
+    CollectPreOrder(node, comps);
+    std::vector<Node*> stack{&node};
+    while (!stack.empty()) {
+        Node* n = stack.back();
+        stack.pop_back();
+        n->activeInHierarchy_ = false;
+        for (std::size_t i = 0; i < n->ChildCount(); ++i) {
+            stack.push_back(n->Child(i));
+        }
+    }
+    NotifyActivity(comps);
+}
+
+void World::QueueDestroy(Node& node) {
+    destroyQueue_.emplace_back(&node);
+}
+
+void World::FlushDestroyed() {
+    // Destruction hooks may destroy more nodes; keep going until the queue is empty.
+    while (!destroyQueue_.empty()) {
+        auto queue = std::move(destroyQueue_);
+        destroyQueue_.clear();
+        for (auto& ref : queue) {
+            if (Node* n = ref.Get()) {
+                Deactivate(*n);
+            }
+        }
+        for (auto& ref : queue) {
+            if (Node* n = ref.Get()) {
+                DestroyNow(*n);
+            }
+        }
+    }
+}
+
+void World::DestroyNow(Node& node) {
+    std::vector<Component*> comps;
+    CollectPostOrder(node, comps);
+    for (Component* c : comps) {
+        if (c->destroyed_) {
+            continue;
+        }
+        routines_.StopAll(*c);
+        const bool wasCreated = c->created_;
+        c->destroyed_ = true;
+        if (wasCreated) {
+            components_[c->registryIndex_] = nullptr;
+            c->OnDestroy();
+        }
+    }
+    // Forget raw pointers that are about to dangle.
+    auto dying = [&](Component* c) { return c != nullptr && c->destroyed_; };
+    unstarted_.erase(std::remove_if(unstarted_.begin(), unstarted_.end(), dying), unstarted_.end());
+    pendingCreate_.erase(std::remove_if(pendingCreate_.begin(), pendingCreate_.end(), dying),
+                         pendingCreate_.end());
+
+    auto& list = node.SiblingList();
+    const auto it = std::find_if(list.begin(), list.end(),
+                                 [&](const std::unique_ptr<Node>& n) { return n.get() == &node; });
+    if (it != list.end()) {
+        std::unique_ptr<Node> owned = std::move(*it);
+        list.erase(it);
+        owned.reset();
+    }
+}
+
+// ---- loop -------------------------------------------------------------------------------
+
+void World::RunStartPhase() {
+    auto batch = std::move(unstarted_);
+    unstarted_.clear();
+    std::vector<Component*> waiting;
+    for (Component* c : batch) {
+        if (c->destroyed_) {
+            continue;
+        }
+        if (!c->IsActiveAndEnabled()) {
+            waiting.push_back(c);
+            continue;
+        }
+        c->started_ = true;
+        c->OnStart();
+    }
+    // Keep the creation order: inactive ones first (they were created earlier), then any
+    // created during this phase.
+    waiting.insert(waiting.end(), unstarted_.begin(), unstarted_.end());
+    unstarted_ = std::move(waiting);
+}
+
+void World::RunPhysicsPhase() {
+    const std::size_t count = components_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* c = components_[i];
+        if (c && c->started_ && c->IsActiveAndEnabled()) {
+            c->OnPhysicsStep();
+        }
+    }
+    physics_->Step();
+}
+
+void World::RunFramePhase() {
+    const std::size_t count = components_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* c = components_[i];
+        if (c && c->started_ && c->IsActiveAndEnabled()) {
+            c->OnFrame();
+        }
+    }
+}
+
+void World::Compact() {
+    std::size_t out = 0;
+    for (Component* c : components_) {
+        if (c) {
+            c->registryIndex_ = out;
+            components_[out++] = c;
+        }
+    }
+    components_.resize(out);
+}
+
+void World::Frame(Ticks duration) {
+    time_.BeginFrame(duration);
+
+    CompleteSceneLoad();
+    FlushDestroyed();
+
+    RunStartPhase();
+    FlushDestroyed();
+
+    physicsAccumulator_ += time_.DeltaTicks();
+    while (physicsAccumulator_ >= Time::kPhysicsStep) {
+        physicsAccumulator_ -= Time::kPhysicsStep;
+        RunPhysicsPhase();
+        FlushDestroyed();
+    }
+
+    RunFramePhase();
+    FlushDestroyed();
+
+    routines_.Step(time_.NowTicks(), time_.FrameCount());
+    FlushDestroyed();
+
+    tweens_->Update(time_);
+    FlushDestroyed();
+
+    Compact();
+}
+
+void World::Quit() {
+    if (quit_) {
+        return;
+    }
+    quit_ = true;
+    const auto snapshot = components_;
+    for (Component* c : snapshot) {
+        if (c && !c->destroyed_) {
+            c->OnQuit();
+        }
+    }
+}
+
+std::size_t World::LiveComponentCount() const {
+    return static_cast<std::size_t>(
+        std::count_if(components_.begin(), components_.end(), [](Component* c) { return c; }));
+}
+
+std::size_t World::NodeCount() const {
+    std::size_t n = 0;
+    for (const Scene* scene : {active_.get(), persistent_.get()}) {
+        for (std::size_t i = 0; i < scene->RootCount(); ++i) {
+            n += CountNodes(*scene->Root(i));
+        }
+    }
+    return n;
+}
+
+} // namespace cw

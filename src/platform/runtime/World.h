@@ -1,0 +1,159 @@
+#pragma once
+
+// The World runs one game: it owns the scenes and their nodes, the clock, the routine
+// scheduler, the tweens and the collision world, and it is the one place that decides
+// the order of every hook.
+//
+// One frame (Frame()), in this order:
+//   1. Clock: the frame's duration is added to game time; the frame counter grows.
+//   2. Scene load: if a load was requested in an earlier frame, the current scene is
+//      unloaded (every component deactivated, then every node destroyed) and the new
+//      one built (creation and activation hooks, parents before children), then the
+//      scene-loaded handlers run.
+//   3. Start: OnStart of every active component that has not started yet, in creation
+//      order.
+//   4. Physics, zero or more fixed steps (Time::kPhysicsStep) to catch up with game
+//      time: OnPhysicsStep of every active component, then the collision world finds
+//      contacts and delivers ends and begins.
+//   5. Frame: OnFrame of every active component, in creation order.
+//   6. Routines: every routine whose wait is over resumes.
+//   7. Tweens and delayed calls advance.
+// After each phase the structural changes queued during it are applied: nodes
+// destroyed with Node::Destroy (deactivation, then destruction, children first). New
+// nodes and components can be created at any time; they join the walks of the next
+// phase that starts after their creation, so a walk never sees its list change.
+//
+// Activation hooks (OnActivate / OnDeactivate) run at once when SetActive or
+// SetEnabled is called, after the whole subtree's flags have been updated, parents'
+// components before children's.
+#include "platform/runtime/Component.h"
+#include "platform/runtime/Node.h"
+#include "platform/runtime/Routine.h"
+#include "platform/runtime/Scene.h"
+#include "platform/runtime/Services.h"
+#include "platform/runtime/Template.h"
+#include "platform/runtime/Time.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace cw {
+
+class Random;
+class TweenManager;
+class PhysicsWorld;
+
+class World {
+public:
+    // random is the game's one generator; it must outlive the world.
+    explicit World(Random& random);
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+    ~World();
+
+    // ---- services ----------------------------------------------------------------------
+    Time& GetTime() { return time_; }
+    const Time& GetTime() const { return time_; }
+    Random& Rand() { return random_; }
+    RoutineScheduler& Routines() { return routines_; }
+    TweenManager& Tweens() { return *tweens_; }
+    PhysicsWorld& Physics() { return *physics_; }
+    // The application's services (store, haptics, analytics, resources).
+    Services& GetServices() { return services_; }
+    void SetServices(const Services& services) { services_ = services; }
+
+    // ---- scenes ------------------------------------------------------------------------
+    // Registers a scene under its build index and name.
+    void RegisterScene(SceneDefinition definition);
+    // Requests a load by build index or name; it completes at the start of a later
+    // frame. Returns false (and logs an error) for an unknown scene.
+    bool LoadSceneAsync(int buildIndex);
+    bool LoadSceneAsync(const std::string& name);
+    // True while a requested load has not completed.
+    bool IsSceneLoadPending() const { return !pendingLoads_.empty(); }
+    // The scene loaded last (nullptr before the first load).
+    Scene* ActiveScene() const { return active_.get(); }
+    // The scene of the nodes that survive every load.
+    Scene& PersistentScene() { return *persistent_; }
+    // Moves a root node (and its subtree) to the persistent scene.
+    void MakePersistent(Node& node);
+
+    using SceneLoadedHandler = std::function<void(Scene&, LoadMode)>;
+    // Calls handler after every scene load; returns an id for RemoveSceneLoaded.
+    int AddSceneLoaded(SceneLoadedHandler handler);
+    void RemoveSceneLoaded(int id);
+
+    // ---- nodes -------------------------------------------------------------------------
+    // A new root node in the active scene (or the persistent scene before any load).
+    Node& CreateNode(std::string name);
+    // Builds a copy of tmpl with the template's own pose, as a root of the active
+    // scene, or as a child of parent (keeping the template's local pose).
+    Node& Instantiate(const Template& tmpl, Node* parent = nullptr);
+    // Builds a copy of tmpl at a world position and rotation.
+    Node& Instantiate(const Template& tmpl, const Vec3& position, const Quat& rotation,
+                      Node* parent = nullptr);
+
+    // ---- loop --------------------------------------------------------------------------
+    // Advances one frame of the given real duration (see the order above).
+    void Frame(Ticks duration);
+    // Calls OnQuit of every live component (once); the caller then destroys the world.
+    void Quit();
+    bool HasQuit() const { return quit_; }
+
+    // ---- introspection (tests, debug overlay) ---------------------------------------------
+    std::size_t LiveComponentCount() const;
+    std::size_t NodeCount() const;
+
+private:
+    friend class Node;
+    friend class Component;
+
+    // Construction: while > 0, new components wait for the build to finish.
+    void BeginBuild() { ++buildDepth_; }
+    void EndBuild();
+    void RegisterComponent(Component& component);
+    void CreateComponent(Component& component);
+    void NotifyActivity(const std::vector<Component*>& components);
+    void Deactivate(Node& node);
+    void QueueDestroy(Node& node);
+    void FlushDestroyed();
+    void DestroyNow(Node& node);
+    void CompleteSceneLoad();
+    void RunStartPhase();
+    void RunPhysicsPhase();
+    void RunFramePhase();
+    void Compact();
+    Scene& TargetScene();
+
+    Time time_;
+    Random& random_;
+    RoutineScheduler routines_;
+    std::unique_ptr<TweenManager> tweens_;
+    std::unique_ptr<PhysicsWorld> physics_;
+    Services services_;
+
+    std::map<int, SceneDefinition> scenes_;
+    // Requested loads: build index and the frame in which each was requested.
+    std::vector<std::pair<int, std::int64_t>> pendingLoads_;
+    std::unique_ptr<Scene> active_;
+    std::unique_ptr<Scene> persistent_;
+    std::vector<std::pair<int, SceneLoadedHandler>> sceneLoaded_;
+    int nextSceneLoadedId_ = 1;
+
+    int buildDepth_ = 0;
+    std::vector<Component*> pendingCreate_;
+    // Every created, not destroyed component, in creation order (nullptr = destroyed,
+    // removed at the end of the frame).
+    std::vector<Component*> components_;
+    std::vector<Component*> unstarted_;
+    std::vector<WeakRef<Node>> destroyQueue_;
+    Ticks physicsAccumulator_ = 0;
+    bool quit_ = false;
+};
+
+} // namespace cw

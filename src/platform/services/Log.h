@@ -1,0 +1,77 @@
+#pragma once
+
+// Logging at info, warning and error level, one named logger per subsystem, to the
+// console and to game.log in the data directory. The game's fixed log texts are part of
+// its behaviour, so tests capture what is logged with LogCapture and assert on it.
+#include <fmt/format.h>
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace cw {
+
+enum class LogLevel { Info, Warning, Error };
+
+// One named logger (a subsystem: "core", "stack", "physics", ...).
+class Logger {
+public:
+    explicit Logger(std::string name) : name_(std::move(name)) {}
+    const std::string& Name() const { return name_; }
+
+    template <typename... Args> void Info(fmt::format_string<Args...> f, Args&&... args) const {
+        Write(LogLevel::Info, fmt::format(f, std::forward<Args>(args)...));
+    }
+    template <typename... Args> void Warning(fmt::format_string<Args...> f, Args&&... args) const {
+        Write(LogLevel::Warning, fmt::format(f, std::forward<Args>(args)...));
+    }
+    template <typename... Args> void Error(fmt::format_string<Args...> f, Args&&... args) const {
+        Write(LogLevel::Error, fmt::format(f, std::forward<Args>(args)...));
+    }
+    void Write(LogLevel level, std::string_view text) const;
+
+private:
+    std::string name_;
+};
+
+// The logger of a subsystem, created on first use; lives for the whole program.
+const Logger& GetLogger(std::string_view subsystem);
+
+// Sends the log to a file as well (appending); an empty path closes the file.
+// Returns false, and logs an error, when the file cannot be opened.
+bool SetLogFile(const std::filesystem::path& file);
+// Console output on or off (tests keep it quiet), and the lowest level printed there.
+void SetConsoleLog(bool enabled, LogLevel minimum = LogLevel::Info);
+
+// One logged line as a capture saw it.
+struct LogRecord {
+    LogLevel level;
+    std::string logger;
+    std::string text;
+};
+
+// Records every line logged while it exists (captures may nest; each sees all lines).
+class LogCapture {
+public:
+    LogCapture();
+    ~LogCapture();
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    const std::vector<LogRecord>& Records() const { return records_; }
+    // Lines with exactly this text (and level).
+    int Count(std::string_view text) const;
+    int Count(LogLevel level, std::string_view text) const;
+    bool Contains(LogLevel level, std::string_view text) const { return Count(level, text) > 0; }
+    // Lines at this level whose text contains the fragment.
+    int CountContaining(LogLevel level, std::string_view fragment) const;
+    void Clear() { records_.clear(); }
+
+private:
+    friend class Logger;
+    std::vector<LogRecord> records_;
+};
+
+} // namespace cw

@@ -1,0 +1,106 @@
+// Transforms, hierarchy and weak references.
+#include "platform/runtime/World.h"
+#include "platform/services/Log.h"
+#include "platform/services/Random.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+void ExpectNear(const cw::Vec3& a, const cw::Vec3& b) {
+    EXPECT_NEAR(a.x, b.x, 1e-4f);
+    EXPECT_NEAR(a.y, b.y, 1e-4f);
+    EXPECT_NEAR(a.z, b.z, 1e-4f);
+}
+
+struct NodeTest : testing::Test {
+    cw::Random random{3};
+    cw::World world{random};
+};
+
+TEST_F(NodeTest, WorldPoseComposesParentRotationScaleAndPosition) {
+    cw::Node& parent = world.CreateNode("parent");
+    parent.SetPosition({10, 0, 0});
+    parent.SetEulerAngles({0, 90, 0});
+    parent.SetLocalScale({2, 2, 2});
+    cw::Node& child = parent.CreateChild("child");
+    child.SetLocalPosition({0, 0, 1});
+    // +z turned 90 degrees about y is +x; scaled by 2.
+    ExpectNear(child.Position(), {12, 0, 0});
+    ExpectNear(child.LossyScale(), {2, 2, 2});
+
+    child.SetPosition({10, 0, -4});
+    ExpectNear(child.LocalPosition(), {2, 0, 0});
+    // Moving the parent moves the child and bumps its pose version (the version tells
+    // readers of the world pose whether it changed since they last read it).
+    ExpectNear(child.Position(), {10, 0, -4});
+    const auto version = child.PoseVersion();
+    parent.Translate({0, 5, 0});
+    EXPECT_NE(child.PoseVersion(), version);
+    ExpectNear(child.Position(), {10, 5, -4});
+}
+
+TEST_F(NodeTest, ReparentingKeepsTheWorldPoseOrTheLocalPose) {
+    cw::Node& a = world.CreateNode("a");
+    a.SetPosition({0, 0, 5});
+    a.SetEulerAngles({0, 0, 90});
+    cw::Node& b = world.CreateNode("b");
+    b.SetPosition({1, 2, 3});
+    b.SetParent(&a, true);
+    ExpectNear(b.Position(), {1, 2, 3});
+    b.Detach();
+    ExpectNear(b.Position(), {1, 2, 3});
+    EXPECT_EQ(b.Parent(), nullptr);
+
+    b.SetParent(&a, false);
+    ExpectNear(b.LocalPosition(), {1, 2, 3});
+}
+
+TEST_F(NodeTest, SiblingOrderAndCycleRefusal) {
+    cw::Node& root = world.CreateNode("root");
+    cw::Node& x = root.CreateChild("x");
+    root.CreateChild("y");
+    cw::Node& z = root.CreateChild("z");
+    z.SetAsFirstSibling();
+    EXPECT_EQ(root.Child(0)->Name(), "z");
+    x.SetAsLastSibling();
+    EXPECT_EQ(root.Child(2)->Name(), "x");
+    EXPECT_EQ(x.SiblingIndex(), 2u);
+
+    cw::LogCapture log;
+    root.SetParent(&x);
+    EXPECT_EQ(root.Parent(), nullptr);
+    EXPECT_EQ(log.CountContaining(cw::LogLevel::Error, "own subtree"), 1);
+}
+
+TEST_F(NodeTest, EulerHelpersRoundTrip) {
+    const cw::Vec3 cases[] = {{0, 0, 0}, {0, 180, 90}, {-26.565f, 0, 0}, {0, 0, 85}, {30, 45, 60}};
+    for (const auto& degrees : cases) {
+        const cw::Quat q = cw::EulerDegrees(degrees);
+        const cw::Quat back = cw::EulerDegrees(cw::ToEulerDegrees(q));
+        EXPECT_NEAR(std::abs(glm::dot(q, back)), 1.0f, 1e-5f) << degrees.x << "," << degrees.y;
+    }
+}
+
+class Marker : public cw::Component {};
+
+TEST_F(NodeTest, WeakReferencesReadEmptyOnceTheTargetIsDestroyed) {
+    cw::Node& parent = world.CreateNode("parent");
+    cw::Node& child = parent.CreateChild("child");
+    cw::WeakRef<Marker> marker(&child.AddComponent<Marker>());
+    cw::WeakRef<cw::Node> childRef(&child);
+    cw::WeakRef<cw::Node> never;
+    EXPECT_FALSE(never);
+    EXPECT_TRUE(childRef.Is(&child));
+    EXPECT_EQ(parent.GetComponentInChildren<Marker>(), marker.Get());
+    EXPECT_EQ(child.GetComponentInParent<Marker>(), marker.Get());
+
+    parent.Destroy();
+    EXPECT_TRUE(marker); // destruction waits for the next safe point
+    world.Frame(cw::kTicksPerSecond / 30);
+    EXPECT_FALSE(marker);
+    EXPECT_FALSE(childRef);
+    EXPECT_EQ(marker.Get(), nullptr);
+}
+
+} // namespace
