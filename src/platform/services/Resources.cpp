@@ -1,0 +1,132 @@
+#include "platform/services/Resources.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+namespace cw {
+namespace {
+
+bool IsDirectory(const std::filesystem::path& path) {
+    std::error_code ec;
+    return std::filesystem::is_directory(path, ec);
+}
+
+// Whether path lies at or below root; both must be normalized.
+bool IsWithin(const std::filesystem::path& path, const std::filesystem::path& root) {
+    auto p = path.begin();
+    for (auto r = root.begin(); r != root.end(); ++r, ++p) {
+        // A trailing separator of root shows up as an empty last element.
+        if (r->empty() && std::next(r) == root.end()) {
+            return true;
+        }
+        if (p == path.end() || *p != *r) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+Loaded<std::filesystem::path> FindAssetRoot(const std::optional<std::filesystem::path>& assetsArg,
+                                            const std::filesystem::path& executableDir,
+                                            const std::filesystem::path& sourceDir) {
+    if (assetsArg) {
+        if (IsDirectory(*assetsArg)) {
+            return {*assetsArg, {}};
+        }
+        return Loaded<std::filesystem::path>::Fail(
+            fmt::format("--assets {}: not a directory", assetsArg->string()));
+    }
+    const std::filesystem::path candidates[] = {executableDir / "assets", sourceDir / "assets"};
+    for (const auto& candidate : candidates) {
+        if (IsDirectory(candidate)) {
+            return {candidate, {}};
+        }
+    }
+    return Loaded<std::filesystem::path>::Fail(
+        fmt::format("no asset folder: neither {} nor {} is a directory; pass --assets DIR",
+                    candidates[0].string(), candidates[1].string()));
+}
+
+Resources::Resources(std::filesystem::path root) : root_(std::move(root)) {
+    std::error_code ec;
+    canonicalRoot_ = std::filesystem::weakly_canonical(std::filesystem::absolute(root_, ec), ec);
+    if (ec) {
+        canonicalRoot_ = root_.lexically_normal();
+    }
+}
+
+Loaded<std::filesystem::path> Resources::ResolvePath(std::string_view relative) const {
+    const std::filesystem::path rel(relative);
+    if (rel.empty()) {
+        return Loaded<std::filesystem::path>::Fail("empty asset path");
+    }
+    if (rel.has_root_path()) {
+        return Loaded<std::filesystem::path>::Fail(fmt::format(
+            "asset path {} is absolute; asset paths are relative to {}", relative, root_.string()));
+    }
+    const std::filesystem::path normal = rel.lexically_normal();
+    if (!normal.empty() && *normal.begin() == "..") {
+        return Loaded<std::filesystem::path>::Fail(
+            fmt::format("asset path {} leaves the asset folder {}", relative, root_.string()));
+    }
+    // Symbolic links inside the root may point anywhere; resolve them and check again.
+    std::error_code ec;
+    const std::filesystem::path resolved =
+        std::filesystem::weakly_canonical(canonicalRoot_ / normal, ec);
+    if (ec || !IsWithin(resolved, canonicalRoot_)) {
+        return Loaded<std::filesystem::path>::Fail(fmt::format(
+            "asset path {} resolves outside the asset folder {}", relative, root_.string()));
+    }
+    return {root_ / normal, {}};
+}
+
+bool Resources::Exists(std::string_view relative) const {
+    const auto path = ResolvePath(relative);
+    std::error_code ec;
+    return path && std::filesystem::exists(*path.value, ec);
+}
+
+Loaded<std::string> Resources::ReadText(std::string_view relative) const {
+    const auto path = ResolvePath(relative);
+    if (!path) {
+        return Loaded<std::string>::Fail(path.error);
+    }
+    if (IsDirectory(*path.value)) {
+        return Loaded<std::string>::Fail(
+            fmt::format("cannot read asset {}: it is a directory", path.value->string()));
+    }
+    std::ifstream in(*path.value, std::ios::binary);
+    if (!in) {
+        return Loaded<std::string>::Fail(fmt::format(
+            "cannot read asset {}: no such file or not readable", path.value->string()));
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (in.bad()) {
+        return Loaded<std::string>::Fail(
+            fmt::format("cannot read asset {}: read error", path.value->string()));
+    }
+    return {std::move(text).str(), {}};
+}
+
+Loaded<nlohmann::json> Resources::ReadJson(std::string_view relative) const {
+    const auto text = ReadText(relative);
+    if (!text) {
+        return Loaded<nlohmann::json>::Fail(text.error);
+    }
+    try {
+        return {nlohmann::json::parse(*text.value), {}};
+    } catch (const nlohmann::json::parse_error& e) {
+        // e.what() carries the line and column of the fault.
+        return Loaded<nlohmann::json>::Fail(
+            fmt::format("{}: invalid JSON: {}", ResolvePath(relative).value->string(), e.what()));
+    }
+}
+
+} // namespace cw

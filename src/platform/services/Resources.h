@@ -1,0 +1,56 @@
+#pragma once
+
+// The game's read-only assets, addressed by paths relative to the asset root (assets/).
+// Paths that would leave the root are refused, whatever they are made of: absolute
+// paths, ".." segments, or symbolic links that resolve outside it.
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace cw {
+
+// A loaded value, or an error message naming the asset.
+template <typename T> struct Loaded {
+    std::optional<T> value;
+    std::string error;
+
+    // Whether loading worked.
+    explicit operator bool() const { return value.has_value(); }
+    // A failure with its message.
+    static Loaded Fail(std::string message) { return {std::nullopt, std::move(message)}; }
+};
+
+// Finds the asset root: the --assets directory when given, else assets/ beside the
+// executable, else assets/ in the source tree. The error lists the places tried.
+Loaded<std::filesystem::path> FindAssetRoot(const std::optional<std::filesystem::path>& assetsArg,
+                                            const std::filesystem::path& executableDir,
+                                            const std::filesystem::path& sourceDir);
+
+class Resources {
+public:
+    // Serves assets from below root.
+    explicit Resources(std::filesystem::path root);
+
+    // The asset root as given.
+    const std::filesystem::path& Root() const { return root_; }
+
+    // The file a relative asset path names, or why the path is refused.
+    Loaded<std::filesystem::path> ResolvePath(std::string_view relative) const;
+    // Whether an asset (file or folder) exists at the path; false for refused paths.
+    bool Exists(std::string_view relative) const;
+    // The whole content of a text asset.
+    Loaded<std::string> ReadText(std::string_view relative) const;
+    // A JSON asset, parsed; a parse error names the file and the line and column.
+    Loaded<nlohmann::json> ReadJson(std::string_view relative) const;
+
+private:
+    std::filesystem::path root_;
+    // The root with symbolic links resolved, which resolved asset paths must lie under.
+    std::filesystem::path canonicalRoot_;
+};
+
+} // namespace cw

@@ -1,0 +1,33 @@
+#pragma once
+
+// Where the game keeps its files (save.db, analytics.jsonl, game.log): the first of
+// --data-dir DIR, $CUBEWAY_DATA_DIR, $XDG_DATA_HOME/cubeway and ~/.local/share/cubeway.
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace cw {
+
+// Reads an environment variable; nothing when it is unset.
+using EnvReader = std::function<std::optional<std::string>(const char* name)>;
+
+// The process environment.
+EnvReader ProcessEnv();
+
+// The data directory, or an error message naming the path and what is wrong.
+struct DataDirResult {
+    std::optional<std::filesystem::path> dir;
+    std::string error;
+};
+
+// The data directory the settings point at, without touching the disk. Empty variables
+// count as unset and a relative XDG_DATA_HOME is ignored (as the XDG rules say).
+DataDirResult ChooseDataDir(const std::optional<std::filesystem::path>& commandLine,
+                            const EnvReader& env);
+
+// Chooses the data directory and creates it when missing.
+DataDirResult PrepareDataDir(const std::optional<std::filesystem::path>& commandLine,
+                             const EnvReader& env = ProcessEnv());
+
+} // namespace cw

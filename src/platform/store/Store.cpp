@@ -1,0 +1,233 @@
+#include "platform/store/Store.h"
+
+#include "platform/services/Log.h"
+#include "platform/store/SaveDb.h"
+
+#include <utility>
+
+namespace cw {
+namespace {
+
+const Logger& Log() {
+    return GetLogger("store");
+}
+
+} // namespace
+
+Store::Store(std::filesystem::path file) : file_(std::move(file)) {
+    Open();
+}
+
+Store::~Store() {
+    if (undo_.empty()) {
+        Save();
+    }
+}
+
+void Store::Open() {
+    detail::OpenedSave opened = detail::OpenSaveFile(file_);
+    if (!opened.db) {
+        fileUnusable_ = opened.damaged;
+        if (!opened.damaged) {
+            Report(opened.error, "open");
+        }
+        return;
+    }
+    // Values set while the file was out of reach are newer than the file's.
+    for (auto& row : opened.rows) {
+        values_.try_emplace(std::move(row.key), row.value);
+    }
+    db_ = std::move(opened.db);
+    outOfStep_ = !dirty_.empty();
+}
+
+void Store::Report(const detail::DbResult& result, std::string_view action) {
+    // Once per kind of error: a full disk must not log on every write.
+    if (!reportedErrors_.insert(result.code & 0xff).second) {
+        return;
+    }
+    Log().Error("cannot {} save file {}: {}; keeping the values in memory and trying again at "
+                "the next save",
+                action, file_.string(), result.message);
+}
+
+void Store::SetInt(std::string_view key, std::int32_t value) {
+    auto it = values_.find(key);
+    if (it != values_.end() && it->second == value) {
+        return;
+    }
+    if (!undo_.empty() && !undo_.back().contains(key)) {
+        undo_.back().emplace(
+            std::string(key),
+            UndoEntry{it != values_.end() ? std::optional(it->second) : std::nullopt,
+                      dirty_.contains(key)});
+    }
+    if (it == values_.end()) {
+        it = values_.emplace(std::string(key), value).first;
+    } else {
+        it->second = value;
+    }
+    if (!dirty_.contains(key)) {
+        dirty_.insert(it->first);
+    }
+    WriteThrough(it->first, value);
+}
+
+std::int32_t Store::GetInt(std::string_view key, std::int32_t fallback) const {
+    const auto it = values_.find(key);
+    return it != values_.end() ? it->second : fallback;
+}
+
+bool Store::HasKey(std::string_view key) const {
+    return values_.contains(key);
+}
+
+void Store::WriteThrough(const std::string& key, std::int32_t value) {
+    if (!db_ || outOfStep_) {
+        return;
+    }
+    detail::DbResult result = db_->InTransaction() ? detail::DbResult{} : db_->Begin();
+    if (result.Ok()) {
+        result = db_->Upsert(key, value);
+    }
+    if (!result.Ok()) {
+        Report(result, "write");
+        outOfStep_ = true;
+    }
+}
+
+bool Store::Replay() {
+    if (db_->InTransaction()) {
+        db_->Rollback();
+    }
+    detail::DbResult result = db_->Begin();
+    for (auto key = dirty_.begin(); result.Ok() && key != dirty_.end(); ++key) {
+        if (const auto it = values_.find(*key); it != values_.end()) {
+            result = db_->Upsert(*key, it->second);
+        }
+    }
+    if (!result.Ok()) {
+        Report(result, "write");
+        if (db_->InTransaction()) {
+            db_->Rollback();
+        }
+        return false;
+    }
+    outOfStep_ = false;
+    return true;
+}
+
+bool Store::Save() {
+    if (!undo_.empty()) {
+        return false;
+    }
+    if (dirty_.empty()) {
+        return true;
+    }
+    // A connection that could only read (the file or folder was read-only) may be able
+    // to write by now: open the file again.
+    if (!db_ || db_->ReadOnly()) {
+        if (fileUnusable_) {
+            return false;
+        }
+        db_.reset();
+        Open();
+        if (!db_) {
+            return false;
+        }
+        outOfStep_ = true;
+    }
+    if ((outOfStep_ || !db_->InTransaction()) && !Replay()) {
+        return false;
+    }
+    if (const detail::DbResult result = db_->Commit(); !result.Ok()) {
+        Report(result, "write");
+        if (db_->InTransaction()) {
+            db_->Rollback();
+        }
+        outOfStep_ = true;
+        return false;
+    }
+    dirty_.clear();
+    if (!reportedErrors_.empty()) {
+        Log().Info("save file {} written again", file_.string());
+        reportedErrors_.clear();
+    }
+    return true;
+}
+
+Store::Transaction Store::BeginTransaction() {
+    undo_.emplace_back();
+    if (db_ && !outOfStep_) {
+        detail::DbResult result = db_->InTransaction() ? detail::DbResult{} : db_->Begin();
+        if (result.Ok()) {
+            result = db_->Savepoint();
+        }
+        if (!result.Ok()) {
+            Report(result, "write");
+            outOfStep_ = true;
+        }
+    }
+    return Transaction(this);
+}
+
+void Store::EndTransaction(bool commit) {
+    StringMap<UndoEntry> log = std::move(undo_.back());
+    undo_.pop_back();
+    detail::DbResult result;
+    if (commit) {
+        // The enclosing transaction must be able to undo these writes too.
+        if (!undo_.empty()) {
+            for (auto& [key, entry] : log) {
+                undo_.back().try_emplace(key, entry);
+            }
+        }
+        if (db_ && !outOfStep_) {
+            result = db_->ReleaseSavepoint();
+        }
+    } else {
+        for (const auto& [key, entry] : log) {
+            if (entry.value) {
+                values_[key] = *entry.value;
+            } else {
+                values_.erase(key);
+            }
+            if (entry.wasPending) {
+                dirty_.insert(key);
+            } else {
+                dirty_.erase(key);
+            }
+        }
+        if (db_ && !outOfStep_) {
+            result = db_->RollbackToSavepoint();
+        }
+    }
+    if (!result.Ok()) {
+        Report(result, "write");
+        outOfStep_ = true;
+    }
+}
+
+Store::Transaction::Transaction(Transaction&& other) noexcept
+    : store_(std::exchange(other.store_, nullptr)) {}
+
+Store::Transaction::~Transaction() {
+    Rollback();
+}
+
+bool Store::Transaction::Commit() {
+    Store* store = std::exchange(store_, nullptr);
+    if (!store) {
+        return false;
+    }
+    store->EndTransaction(true);
+    return store->undo_.empty() ? store->Save() : true;
+}
+
+void Store::Transaction::Rollback() {
+    if (Store* store = std::exchange(store_, nullptr)) {
+        store->EndTransaction(false);
+    }
+}
+
+} // namespace cw

@@ -1,0 +1,134 @@
+#pragma once
+
+// The game's save: 32-bit integers under string keys, kept in save.db (SQLite) in the
+// data directory. Reads come from memory; writes go into one open database transaction
+// that Save() commits durably, so a crash loses at most the writes since the last Save.
+// Nothing here throws or crashes on a bad or unwritable file: errors are logged on the
+// "store" logger and the values stay in memory so the game plays on.
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace cw {
+
+namespace detail {
+class SaveDb;
+struct DbResult;
+} // namespace detail
+
+class Store {
+public:
+    // Name of the save file inside the data directory.
+    static constexpr std::string_view kFileName = "save.db";
+    // Path that makes a store keep its values in memory only (for tests).
+    static constexpr std::string_view kInMemory = ":memory:";
+
+    // Opens the save file (creating it when missing) and loads its values. A damaged
+    // file is moved aside as <file>.corrupt-YYYYMMDD-HHMMSS and the store starts empty.
+    explicit Store(std::filesystem::path file);
+    // Saves what is pending: the game flushes on quit, so closing never drops writes.
+    ~Store();
+    Store(const Store&) = delete;
+    Store& operator=(const Store&) = delete;
+
+    // A store that keeps its values in memory only (for tests of other subsystems).
+    static Store InMemory() { return Store(std::filesystem::path(kInMemory)); }
+
+    // The save file inside a data directory.
+    static std::filesystem::path FileIn(const std::filesystem::path& dataDir) {
+        return dataDir / kFileName;
+    }
+
+    // Writes a value; it is durable after the next Save().
+    void SetInt(std::string_view key, std::int32_t value);
+    // The value under key, or fallback when there is none.
+    std::int32_t GetInt(std::string_view key, std::int32_t fallback = 0) const;
+    // Whether a value is stored under key.
+    bool HasKey(std::string_view key) const;
+
+    // Commits every pending write durably; cheap when nothing is pending. Returns whether
+    // all values are now on disk. After an error the values stay pending and the next
+    // Save tries again. Inside an open Transaction it waits for that transaction's
+    // Commit and returns false.
+    bool Save();
+    // Whether some writes are not yet on disk.
+    bool HasPendingWrites() const { return !dirty_.empty(); }
+    // The file this store reads and writes.
+    const std::filesystem::path& File() const { return file_; }
+
+    // A group of writes that lands all together or not at all: Commit() saves them in
+    // one commit; destroying the transaction without Commit() undoes them (in memory and
+    // in the file). Transactions nest (ending innermost first); only the outermost Commit
+    // saves. A transaction must not outlive its store.
+    class Transaction {
+    public:
+        // Takes over other's writes; other then ends nothing.
+        Transaction(Transaction&& other) noexcept;
+        Transaction& operator=(Transaction&&) = delete;
+        Transaction(const Transaction&) = delete;
+        Transaction& operator=(const Transaction&) = delete;
+        // Rolls back unless committed.
+        ~Transaction();
+
+        // Keeps the writes. The outermost transaction also saves and returns Save's result;
+        // an inner one returns true (its writes now belong to the enclosing transaction).
+        bool Commit();
+        // Undoes every write made since the transaction began.
+        void Rollback();
+
+    private:
+        friend class Store;
+        explicit Transaction(Store* store) : store_(store) {}
+        Store* store_;
+    };
+    // Begins a transaction; writes until its Commit or Rollback belong to it.
+    [[nodiscard]] Transaction BeginTransaction();
+
+private:
+    struct StringHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const {
+            return std::hash<std::string_view>{}(s);
+        }
+    };
+    template <typename V>
+    using StringMap = std::unordered_map<std::string, V, StringHash, std::equal_to<>>;
+    using StringSet = std::unordered_set<std::string, StringHash, std::equal_to<>>;
+
+    // What a key held when a transaction first wrote it.
+    struct UndoEntry {
+        std::optional<std::int32_t> value;
+        bool wasPending = false;
+    };
+
+    void Open();
+    void WriteThrough(const std::string& key, std::int32_t value);
+    bool Replay();
+    void Report(const detail::DbResult& result, std::string_view action);
+    void EndTransaction(bool commit);
+
+    std::filesystem::path file_;
+    std::unique_ptr<detail::SaveDb> db_;
+    StringMap<std::int32_t> values_;
+    // Keys whose value in memory is not yet committed to the file.
+    StringSet dirty_;
+    // Set when the file is damaged and could not be moved aside: no retries this run.
+    bool fileUnusable_ = false;
+    // Set when the open database transaction no longer matches the pending writes (a
+    // write failed); the next Save rolls it back and writes the pending keys again.
+    bool outOfStep_ = false;
+    // One undo log per open Transaction, innermost last.
+    std::vector<StringMap<UndoEntry>> undo_;
+    // Kinds of write error already logged since the last successful save.
+    std::set<int> reportedErrors_;
+};
+
+} // namespace cw

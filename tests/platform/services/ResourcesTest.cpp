@@ -1,0 +1,116 @@
+#include "platform/services/Resources.h"
+#include "platform/store/ScratchDir.h"
+
+#include <gtest/gtest.h>
+
+namespace cw {
+namespace {
+
+using test::WriteFile;
+
+class ResourcesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        WriteFile(root_ / "ok.txt", "hello");
+        WriteFile(root_ / "data" / "level.json", R"({"rows": 4, "name": "first"})");
+        WriteFile(root_ / "bad.json", "{\n  \"rows\": 4,\n  \"name\" first\n}\n");
+        WriteFile(dir_ / "secret.txt", "outside");
+        std::filesystem::create_directory_symlink(root_ / "data", root_ / "inside");
+        std::filesystem::create_symlink(dir_ / "secret.txt", root_ / "outlink");
+        std::filesystem::create_directory_symlink(dir_.Path(), root_ / "outdir");
+    }
+
+    test::ScratchDir dir_;
+    std::filesystem::path root_ = dir_ / "assets";
+};
+
+TEST_F(ResourcesTest, PathsLeavingTheRootAreRefused) {
+    const Resources resources(root_);
+    const char* escapes[] = {"../secret.txt", "data/../../secret.txt", "/etc/passwd",
+                             "outlink",       "outdir/secret.txt",     "inside/../../secret.txt"};
+    for (const char* path : escapes) {
+        SCOPED_TRACE(path);
+        const auto resolved = resources.ResolvePath(path);
+        EXPECT_FALSE(resolved);
+        EXPECT_NE(resolved.error.find(path), std::string::npos) << resolved.error;
+        EXPECT_FALSE(resources.Exists(path));
+        const auto text = resources.ReadText(path);
+        EXPECT_FALSE(text);
+        EXPECT_NE(text.error.find(path), std::string::npos) << text.error;
+    }
+    EXPECT_FALSE(resources.ResolvePath(""));
+}
+
+TEST_F(ResourcesTest, PathsInsideTheRootAreRead) {
+    const Resources resources(root_);
+    const std::pair<const char*, const char*> reads[] = {
+        {"ok.txt", "hello"}, {"data/../ok.txt", "hello"}, {"./ok.txt", "hello"}};
+    for (const auto& [path, content] : reads) {
+        SCOPED_TRACE(path);
+        EXPECT_TRUE(resources.Exists(path));
+        const auto text = resources.ReadText(path);
+        ASSERT_TRUE(text) << text.error;
+        EXPECT_EQ(*text.value, content);
+    }
+    // A link that stays inside the root is fine.
+    const auto level = resources.ReadJson("inside/level.json");
+    ASSERT_TRUE(level) << level.error;
+    EXPECT_EQ(level.value->at("rows"), 4);
+    EXPECT_EQ(level.value->at("name"), "first");
+
+    EXPECT_FALSE(resources.Exists("missing.txt"));
+    const auto missing = resources.ReadText("missing.txt");
+    EXPECT_FALSE(missing);
+    EXPECT_NE(missing.error.find((root_ / "missing.txt").string()), std::string::npos)
+        << missing.error;
+}
+
+TEST_F(ResourcesTest, JsonErrorNamesTheFileAndLine) {
+    const auto bad = Resources(root_).ReadJson("bad.json");
+    EXPECT_FALSE(bad);
+    EXPECT_NE(bad.error.find((root_ / "bad.json").string()), std::string::npos) << bad.error;
+    EXPECT_NE(bad.error.find("line 3"), std::string::npos) << bad.error;
+}
+
+TEST(AssetRootTest, ArgumentThenBesideTheExecutableThenSourceTree) {
+    test::ScratchDir dir;
+    const auto exe = dir / "bin";
+    const auto src = dir / "src";
+    const auto custom = dir / "custom";
+    struct Case {
+        const char* name;
+        std::optional<std::filesystem::path> argument;
+        bool exeHasAssets;
+        bool srcHasAssets;
+        std::optional<std::filesystem::path> expected;
+    };
+    const Case cases[] = {
+        {"argument first", custom, true, true, custom},
+        {"beside the executable", std::nullopt, true, true, exe / "assets"},
+        {"source tree last", std::nullopt, false, true, src / "assets"},
+        {"none found", std::nullopt, false, false, std::nullopt},
+        {"argument that is no directory", dir / "nope", true, true, std::nullopt},
+    };
+    std::filesystem::create_directories(custom);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(exe);
+        std::filesystem::remove_all(src);
+        std::filesystem::create_directories(exe);
+        std::filesystem::create_directories(src);
+        if (c.exeHasAssets) {
+            std::filesystem::create_directory(exe / "assets");
+        }
+        if (c.srcHasAssets) {
+            std::filesystem::create_directory(src / "assets");
+        }
+        const auto root = FindAssetRoot(c.argument, exe, src);
+        EXPECT_EQ(root.value, c.expected) << root.error;
+        if (!c.expected) {
+            EXPECT_FALSE(root.error.empty());
+        }
+    }
+}
+
+} // namespace
+} // namespace cw
