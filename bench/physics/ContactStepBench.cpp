@@ -1,0 +1,80 @@
+// Cost of one contact step: box triggers sliding along +z over a platform of resting
+// tiles, the way the game's cubes ride its platforms. Each iteration moves every mover
+// once and runs one PhysicsWorld::Step().
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/runtime/World.h"
+#include "platform/services/Random.h"
+
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+namespace {
+
+constexpr int kColumns = 10;
+constexpr float kSpeed = 0.05f; // per step: 3 units a second at 60 steps
+
+struct Platform {
+    cw::Random random{1};
+    cw::World world{random};
+    std::vector<cw::Node*> movers;
+    float length = 0.0f;
+
+    // Unit tiles side by side (touching, never overlapping), kColumns wide, in rows
+    // along z; the movers sit on them, sunk slightly into the tiles below.
+    Platform(int tiles, int moverCount) {
+        const int rows = tiles / kColumns;
+        length = static_cast<float>(rows);
+        for (int i = 0; i < tiles; ++i) {
+            cw::Node& tile = world.CreateNode("tile");
+            tile.SetPosition(
+                cw::Vec3{static_cast<float>(i % kColumns), 0.0f, static_cast<float>(i / kColumns)});
+            tile.AddComponent<cw::BoxCollider>();
+        }
+        for (int i = 0; i < moverCount; ++i) {
+            cw::Node& cube = world.CreateNode("cube");
+            cube.SetPosition(cw::Vec3{static_cast<float>(i % kColumns), 0.85f,
+                                      length * static_cast<float>(i / kColumns) / 4.0f});
+            cube.AddComponent<cw::BoxCollider>(cw::Vec3{0.8f});
+            movers.push_back(&cube);
+        }
+        // The first step writes every collider; it is not what a frame costs.
+        world.Physics().Step();
+    }
+
+    void Move() {
+        for (cw::Node* cube : movers) {
+            cw::Vec3 p = cube->Position();
+            p.z += kSpeed;
+            if (p.z > length) {
+                p.z -= length;
+            }
+            cube->SetPosition(p);
+        }
+    }
+};
+
+void BM_ContactStepMoving(benchmark::State& state) {
+    Platform platform(static_cast<int>(state.range(0)), 40);
+    for (auto _ : state) {
+        platform.Move();
+        platform.world.Physics().Step();
+    }
+    state.counters["contacts"] = static_cast<double>(platform.world.Physics().ContactCount());
+}
+BENCHMARK(BM_ContactStepMoving)->Arg(300)->Arg(3000)->Unit(benchmark::kMicrosecond);
+
+// Nothing moves: the cost of checking the colliders for changes.
+void BM_ContactStepResting(benchmark::State& state) {
+    Platform platform(static_cast<int>(state.range(0)), 40);
+    for (auto _ : state) {
+        platform.world.Physics().Step();
+    }
+    state.counters["contacts"] = static_cast<double>(platform.world.Physics().ContactCount());
+}
+BENCHMARK(BM_ContactStepResting)->Arg(300)->Arg(3000)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

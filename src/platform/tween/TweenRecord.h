@@ -1,0 +1,95 @@
+#pragma once
+
+// Storage of one tween inside the TweenManager's pool (not for use outside tween/).
+//
+// Every tween kind shares one plain record so that the pool is a single contiguous
+// array walked with a switch on the kind. What a step reads lives in TweenRecord; what
+// only creation, completion and the rarer kinds need lives in TweenExtras, a parallel
+// array with the same index, so the hot array stays dense.
+#include "platform/runtime/Math.h"
+#include "platform/runtime/Node.h"
+#include "platform/runtime/Time.h"
+#include "platform/runtime/WeakRef.h"
+#include "platform/tween/Ease.h"
+#include "platform/tween/RotatePath.h"
+#include "platform/tween/TweenManager.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace cw {
+
+class Material;
+
+// What a tween changes.
+enum class TweenKind : std::uint8_t {
+    Call,             // nothing: a delayed call (the callback is its completion)
+    Move,             // world position
+    MoveAxis,         // one axis of the world position
+    Rotate,           // world rotation toward a quaternion
+    RotateEuler,      // world rotation toward Euler angles
+    LocalRotateEuler, // local rotation toward Euler angles
+    ShakePosition,    // world position, random offsets around its start
+    ShakeScale,       // local scale, random offsets around its start
+    Color,            // a material colour
+    Fade,             // the alpha of a material colour
+    Float,            // a value behind a getter and a setter
+};
+
+// Where a pool slot is in its life.
+enum class SlotState : std::uint8_t {
+    Free, // on the free list
+    Live, // created, stepped by Update (possibly still in its delay)
+    Dead, // killed or stopped; released when the walk next reaches it
+};
+
+// A shake's progress: the segment being travelled and its two end offsets.
+struct ShakeState {
+    Vec3 base{0.0f};      // the value at the shake's start
+    Vec3 strength{0.0f};  // largest offset on each axis
+    Vec3 direction{0.0f}; // unit direction of the last drawn offset
+    Vec3 segmentFrom{0.0f};
+    Vec3 segmentTo{0.0f};
+    float randomness = 90.0f; // degrees
+    std::int32_t segment = 0;
+    std::int32_t segments = 2;
+    bool snapping = false;
+    bool fadeOut = true;
+};
+
+struct TweenRecord {
+    std::uint64_t serial = 0; // unique per tween; 0 while the slot is free or dead
+    Ticks elapsed = 0;        // counts the delay first, then the run
+    Ticks delay = 0;
+    Ticks duration = 0;
+    float inverseDuration = 0.0f;
+    WeakRef<Node> node;
+    Vec4 from{0.0f};
+    Vec4 to{0.0f};
+    TweenKind kind = TweenKind::Call;
+    Ease ease = Ease::Unset;
+    SlotState state = SlotState::Free;
+    std::uint8_t axis = 0;
+    bool started = false;
+    bool unscaled = false;
+    bool hasNode = false; // node is set: the tween stops when it is destroyed
+    RotateMode mode = RotateMode::Fast;
+};
+
+struct TweenExtras {
+    std::function<void()> onComplete;
+    std::function<float()> getter;
+    std::function<void(float)> setter;
+    std::weak_ptr<Material> material;
+    std::string property;
+    Vec3 exactEnd{0.0f}; // Euler target written on completion
+    ShakeState shake;
+};
+
+inline TweenExtras& TweenManager::ExtrasOf(std::uint32_t index) {
+    return extraChunks_[index / kChunk][index % kChunk];
+}
+
+} // namespace cw

@@ -1,0 +1,364 @@
+// The per-frame walk of the TweenManager: starting, stepping, completing and releasing
+// tweens. Nothing here allocates while a tween runs.
+#include "platform/runtime/Material.h"
+#include "platform/runtime/Node.h"
+#include "platform/services/Log.h"
+#include "platform/services/Random.h"
+#include "platform/tween/Shake.h"
+#include "platform/tween/TweenManager.h"
+#include "platform/tween/TweenRecord.h"
+
+#include <exception>
+#include <utility>
+
+namespace cw {
+
+namespace {
+
+const Logger& Log() {
+    return GetLogger("tween");
+}
+
+Quat ToQuat(const Vec4& v) {
+    return Quat{v.w, v.x, v.y, v.z};
+}
+Vec4 ToVec4(const Quat& q) {
+    return {q.x, q.y, q.z, q.w};
+}
+
+[[gnu::always_inline]] inline float Lerp(float a, float b, float t) {
+    return a + (b - a) * t;
+}
+[[gnu::always_inline]] inline Vec3 Lerp(const Vec4& a, const Vec4& b, float t) {
+    return {Lerp(a.x, b.x, t), Lerp(a.y, b.y, t), Lerp(a.z, b.z, t)};
+}
+
+} // namespace
+
+// Finishes the in-place compaction of order_ however the walk ends: entries not reached
+// (because a callback threw) stay for the next Update.
+struct TweenManager::WalkGuard {
+    TweenManager& m;
+    explicit WalkGuard(TweenManager& manager) : m(manager) {
+        m.walking_ = true;
+        m.walkRead_ = 0;
+        m.walkWrite_ = 0;
+    }
+    WalkGuard(const WalkGuard&) = delete;
+    WalkGuard& operator=(const WalkGuard&) = delete;
+    ~WalkGuard() {
+        for (std::size_t i = m.walkRead_; i < m.order_.size(); ++i) {
+            if (i == m.walkRead_ && m.currentGone_) {
+                continue;
+            }
+            m.order_[m.walkWrite_++] = m.order_[i];
+        }
+        m.order_.resize(m.walkWrite_);
+        m.walking_ = false;
+    }
+};
+
+void TweenManager::MergeStarted() {
+    for (const std::uint32_t index : started_) {
+        if (records_[index].state == SlotState::Dead) {
+            Release(index);
+        } else {
+            order_.push_back(index);
+        }
+    }
+    started_.clear();
+}
+
+// Reads the start value from the target; false when the target is gone.
+bool TweenManager::Begin(std::uint32_t index) {
+    TweenRecord& r = records_[index];
+    TweenExtras& x = ExtrasOf(index);
+    Node* node = nullptr;
+    if (r.hasNode) {
+        node = r.node.Get();
+        if (!node) {
+            return false;
+        }
+    }
+    if (Verbose()) {
+        Log().Info("{} started", Describe(index));
+    }
+    switch (r.kind) {
+    case TweenKind::Call:
+        return true;
+    case TweenKind::Move:
+        r.from = Vec4{node->Position(), 0.0f};
+        return true;
+    case TweenKind::MoveAxis:
+        r.from.x = node->Position()[r.axis];
+        return true;
+    case TweenKind::Rotate:
+        r.from = ToVec4(node->Rotation());
+        return true;
+    case TweenKind::RotateEuler:
+    case TweenKind::LocalRotateEuler: {
+        const Vec3 from =
+            r.kind == TweenKind::RotateEuler ? node->EulerAngles() : node->LocalEulerAngles();
+        r.from = Vec4{from, 0.0f};
+        r.to = Vec4{EulerPathEnd(from, x.exactEnd, r.mode), 0.0f};
+        return true;
+    }
+    case TweenKind::ShakePosition:
+    case TweenKind::ShakeScale:
+        x.shake.base = r.kind == TweenKind::ShakePosition ? node->Position() : node->LocalScale();
+        BeginShake(x.shake, random_);
+        return true;
+    case TweenKind::Color:
+    case TweenKind::Fade: {
+        const auto material = x.material.lock();
+        if (!material) {
+            return false;
+        }
+        r.from = material->GetColor(x.property);
+        return true;
+    }
+    case TweenKind::Float: {
+        float value = 0.0f;
+        if (Guarded([&] { value = x.getter(); }, r.serial, "getter")) {
+            records_[index].from.x = value;
+        } else {
+            MarkDead(index); // Step releases it
+        }
+        return true;
+    }
+    }
+    return true;
+}
+
+// Writes the value at eased progress (exactly the end value when final); false when the
+// target is gone.
+[[gnu::always_inline]] inline bool TweenManager::Write(std::uint32_t index, float eased,
+                                                       bool final) {
+    TweenRecord& r = records_[index];
+    Node* node = nullptr;
+    if (r.hasNode) {
+        node = r.node.Get();
+        if (!node) {
+            return false;
+        }
+    }
+    switch (r.kind) {
+    case TweenKind::Call:
+        return true;
+    case TweenKind::Move:
+        node->SetPosition(final ? Vec3{r.to} : Lerp(r.from, r.to, eased));
+        return true;
+    case TweenKind::MoveAxis: {
+        Vec3 p = node->Position();
+        p[r.axis] = final ? r.to.x : Lerp(r.from.x, r.to.x, eased);
+        node->SetPosition(p);
+        return true;
+    }
+    case TweenKind::Rotate:
+        node->SetRotation(final ? ToQuat(r.to) : glm::slerp(ToQuat(r.from), ToQuat(r.to), eased));
+        return true;
+    case TweenKind::RotateEuler:
+    case TweenKind::LocalRotateEuler: {
+        const Quat q = EulerDegrees(final ? ExtrasOf(index).exactEnd : Lerp(r.from, r.to, eased));
+        if (r.kind == TweenKind::RotateEuler) {
+            node->SetRotation(q);
+        } else {
+            node->SetLocalRotation(q);
+        }
+        return true;
+    }
+    case TweenKind::ShakePosition:
+    case TweenKind::ShakeScale: {
+        ShakeState& shake = ExtrasOf(index).shake;
+        const Vec3 value = final ? shake.base : shake.base + ShakeOffset(shake, eased, random_);
+        if (r.kind == TweenKind::ShakePosition) {
+            node->SetPosition(value);
+        } else {
+            node->SetLocalScale(value);
+        }
+        return true;
+    }
+    case TweenKind::Color:
+    case TweenKind::Fade: {
+        TweenExtras& x = ExtrasOf(index);
+        const auto material = x.material.lock();
+        if (!material) {
+            return false;
+        }
+        Vec4 color;
+        if (r.kind == TweenKind::Color) {
+            color = final ? r.to : r.from + (r.to - r.from) * eased;
+        } else {
+            color = material->GetColor(x.property);
+            color.w = final ? r.to.w : Lerp(r.from.w, r.to.w, eased);
+        }
+        material->SetColor(color, x.property);
+        return true;
+    }
+    case TweenKind::Float: {
+        const float value = final ? r.to.x : Lerp(r.from.x, r.to.x, eased);
+        TweenExtras& x = ExtrasOf(index);
+        if (!Guarded([&] { x.setter(value); }, r.serial, "setter")) {
+            MarkDead(index); // Step releases it
+        }
+        return true;
+    }
+    }
+    return true;
+}
+
+// Advances one tween; false when it has left the walk (completed, killed or lost).
+[[gnu::always_inline]] inline bool TweenManager::Step(std::uint32_t index, Ticks scaled,
+                                                      Ticks unscaled) {
+    {
+        TweenRecord& r = records_[index];
+        if (r.state == SlotState::Dead) {
+            Release(index);
+            return false;
+        }
+        r.elapsed += r.unscaled ? unscaled : scaled;
+        if (!r.started) {
+            if (r.elapsed < r.delay) {
+                return true;
+            }
+            r.elapsed -= r.delay;
+            r.started = true;
+            if (!Begin(index)) {
+                Lost(index);
+                return false;
+            }
+        }
+    }
+    // Begin may have run user code (a getter) that killed the tween or grew the pool.
+    const TweenRecord& r = records_[index];
+    if (r.state == SlotState::Dead) {
+        Release(index);
+        return false;
+    }
+    const bool final = r.elapsed >= r.duration;
+    const float eased =
+        final ? 1.0f : EaseValue(r.ease, static_cast<float>(r.elapsed) * r.inverseDuration);
+    if (!Write(index, eased, final)) {
+        Lost(index);
+        return false;
+    }
+    if (records_[index].state == SlotState::Dead) {
+        Release(index);
+        return false;
+    }
+    if (final) {
+        Complete(index);
+        return false;
+    }
+    return true;
+}
+
+void TweenManager::Update(const Time& time) {
+    if (walking_) {
+        Log().Error("Update called from inside Update; ignored");
+        return;
+    }
+    MergeStarted();
+    const Ticks scaled = time.DeltaTicks();
+    const Ticks unscaled = time.UnscaledDeltaTicks();
+    {
+        WalkGuard guard{*this};
+        // order_ does not grow during the walk: tweens started now wait in started_.
+        const std::size_t count = order_.size();
+        for (; walkRead_ < count; ++walkRead_) {
+            current_ = order_[walkRead_];
+            currentGone_ = false;
+            if (Step(current_, scaled, unscaled)) {
+                order_[walkWrite_++] = current_;
+            }
+        }
+    }
+    if (!settings_.recycle && order_.empty() && started_.empty()) {
+        ClearCachedTweens();
+    }
+}
+
+void TweenManager::Complete(std::uint32_t index) {
+    std::function<void()> callback = std::move(ExtrasOf(index).onComplete);
+    const std::uint64_t serial = records_[index].serial;
+    if (Verbose()) {
+        Log().Info("{} completed", Describe(index));
+    }
+    MarkDead(index);
+    Release(index);
+    // The slot is free before the callback runs: the callback may start new tweens.
+    if (callback) {
+        Guarded(callback, serial, "completion callback");
+    }
+}
+
+void TweenManager::Lost(std::uint32_t index) {
+    if (settings_.safeMode) {
+        if (Verbose()) {
+            Log().Info("{} stopped: its target was destroyed", Describe(index));
+        }
+    } else {
+        Log().Error("{} stopped: its target was destroyed", Describe(index));
+    }
+    MarkDead(index);
+    Release(index);
+}
+
+void TweenManager::MarkDead(std::uint32_t index) {
+    TweenRecord& r = records_[index];
+    if (r.state != SlotState::Live) {
+        return;
+    }
+    r.state = SlotState::Dead;
+    r.serial = 0;
+    if (r.kind == TweenKind::Call) {
+        --liveCalls_;
+    } else {
+        --liveTweens_;
+    }
+    // The callbacks of the tween being stepped may be running; Release drops them.
+    if (!(walking_ && index == current_)) {
+        ResetExtras(index);
+    }
+}
+
+void TweenManager::Release(std::uint32_t index) {
+    TweenRecord& r = records_[index];
+    r.state = SlotState::Free;
+    r.serial = 0;
+    r.node.Reset();
+    ResetExtras(index);
+    free_.push_back(index);
+    if (walking_ && index == current_) {
+        currentGone_ = true;
+    }
+}
+
+void TweenManager::ResetExtras(std::uint32_t index) {
+    TweenExtras& x = ExtrasOf(index);
+    x.onComplete = nullptr;
+    x.getter = nullptr;
+    x.setter = nullptr;
+    x.material.reset();
+    x.property.clear();
+}
+
+// Runs user code of a tween. In safe mode an exception is logged and reported as false;
+// otherwise it reaches the caller of Update.
+template <typename F> bool TweenManager::Guarded(F&& call, std::uint64_t serial, const char* what) {
+    if (!settings_.safeMode) {
+        call();
+        return true;
+    }
+    try {
+        call();
+        return true;
+    } catch (const std::exception& e) {
+        Log().Error("tween {}: {} threw: {}", serial, what, e.what());
+    } catch (...) {
+        Log().Error("tween {}: {} threw", serial, what);
+    }
+    return false;
+}
+
+} // namespace cw
