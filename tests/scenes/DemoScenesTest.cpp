@@ -27,7 +27,11 @@ cw::AppOptions HeadlessOptions(const std::filesystem::path& dataDir, std::int64_
 
 demo::DemoReport RunDemo(const std::filesystem::path& dataDir, std::int64_t frames) {
     cw::Application app(HeadlessOptions(dataDir, frames));
-    EXPECT_FALSE(app.Initialize(demo::DemoGame()).has_value());
+    const auto failed = app.Initialize(demo::DemoGame());
+    EXPECT_FALSE(failed.has_value());
+    if (failed) {
+        return {};
+    }
     EXPECT_EQ(app.Run(), 0);
     cw::Node* director = app.GetWorld().PersistentScene().FindRoot("Director");
     EXPECT_NE(director, nullptr);
