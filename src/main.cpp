@@ -1,10 +1,10 @@
 // Starts the game; everything else lives in the libraries.
 #include "platform/app/Application.h"
-#include "scenes/demo/DemoScenes.h"
+#include "scenes/GameScenes.h"
 
 #include <string>
 #include <vector>
 
 int main(int argc, char** argv) {
-    return cw::RunApplication(std::vector<std::string>(argv, argv + argc), demo::DemoGame());
+    return cw::RunApplication(std::vector<std::string>(argv, argv + argc), scenes::CubewayGame());
 }

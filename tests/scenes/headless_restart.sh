@@ -1,16 +1,25 @@
 #!/usr/bin/env bash
-# Runs the real executable headless twice on one data directory: both runs exit 0 and
-# the store counts two runs, readable with the sqlite3 command.
+# Runs the real executable headless on one data directory, twice: both runs exit 0, the
+# first leaves the first-run keys in the store (readable with the sqlite3 command) and
+# the second keeps them. Bad options exit with status 2.
 set -euo pipefail
 exe="$1"
 dir="$(mktemp -d)"
 trap 'rm -rf "$dir"' EXIT
-"$exe" --headless --fast --frames 300 --data-dir "$dir" --seed 3 >/dev/null 2>&1
-"$exe" --headless --fast --frames 300 --data-dir "$dir" --seed 3 >/dev/null 2>&1
-runs="$(sqlite3 "$dir/save.db" "select value from kv where key = 'demo_runs'")"
-if [ "$runs" != "2" ]; then
-    echo "expected demo_runs = 2 after two runs, found '$runs'"
-    exit 1
-fi
-grep -q "random seed 3" "$dir/game.log" || { echo "game.log does not name the seed"; exit 1; }
+fail() { echo "$1"; echo "0 passed, 1 failed"; exit 1; }
+key() { sqlite3 "$dir/save.db" "select value from kv where key = '$1'"; }
+
+"$exe" --headless --fast --frames 60 --data-dir "$dir" --seed 3 >/dev/null 2>&1 || fail "first run failed"
+[ "$(key level)" = "1" ] || fail "level is '$(key level)' after the first run"
+[ "$(key money_amount)" = "0" ] || fail "money_amount is '$(key money_amount)' after the first run"
+[ "$(sqlite3 "$dir/save.db" "select count(*) from kv")" = "25" ] || fail "not the 25 first-run keys"
+grep -q "random seed 3" "$dir/game.log" || fail "game.log does not name the seed"
+
+"$exe" --headless --fast --frames 60 --data-dir "$dir" --seed 3 >/dev/null 2>&1 || fail "second run failed"
+[ "$(key level)" = "1" ] || fail "level changed without a claim"
+
+set +e
+"$exe" --frames 0 >/dev/null 2>&1; code=$?
+set -e
+[ "$code" = "2" ] || fail "--frames 0 exited with $code, not 2"
 echo "1 passed, 0 failed"

@@ -1,0 +1,241 @@
+#include "core/GameManager.h"
+
+#include "core/EventManager.h"
+#include "core/Model.h"
+#include "defines/ObjHierarcy.h"
+#include "level/LevelGenerator.h"
+#include "platform/runtime/Node.h"
+#include "platform/runtime/Scene.h"
+#include "platform/runtime/World.h"
+#include "platform/services/Analytics.h"
+#include "platform/services/Log.h"
+#include "platform/store/Store.h"
+#include "platform/tween/TweenManager.h"
+#include "stack/StackManager.h"
+#include "stack/StackObject.h"
+
+#include <fmt/format.h>
+
+#include <cmath>
+#include <string>
+
+namespace {
+
+const cw::Logger& Log() {
+    return cw::GetLogger("core");
+}
+
+constexpr int kTargetFrameRate = 30;
+// Seconds between the game scene's load and the placement of its level: by then every
+// component of the scene has registered.
+constexpr float kPlaceLevelDelay = 0.05f;
+
+// The level as the analytics names carry it: at least five digits, zero-padded.
+std::string D5(std::int32_t level) {
+    return fmt::format("{:05d}", level);
+}
+
+} // namespace
+
+GameManager::GameManager() = default;
+
+GameManager::~GameManager() = default;
+
+// ---- properties -------------------------------------------------------------------------
+
+void GameManager::SetPoint(std::int32_t value) {
+    point_ = value;
+    if (model) {
+        model->inGameCollection.point = value;
+    }
+}
+
+void GameManager::SetPlayer(Player* /*value*/) {
+    // Player: store the avatar here (player = value); a weak reference can only be set
+    // from the complete class.
+}
+
+void GameManager::SetLevelGenerator(LevelGenerator* value) {
+    levelGenerator = value;
+    firstCube = value ? value->firstCube : nullptr;
+}
+
+void GameManager::SetGUIManager(GUIManager* /*value*/) {
+    // GUIManager: store the screens here (gUIManager = value; a weak reference can only be
+    // set from the complete class) and hand them the model (value->model = model.get()).
+}
+
+void GameManager::SetStackManager(StackManager* value) {
+    stackManager = value;
+    // Player: give the stack manager the PlayerAnimationController found on the player's
+    // node (value->playerAnimation) here.
+}
+
+// ---- hooks -------------------------------------------------------------------------------
+
+void GameManager::OnCreate() {
+    if (instance) {
+        Log().Error(
+            "GameManager sınıfı singleton olduğundan başka bir instance oluşturamazsınız !");
+        inert_ = true;
+        return;
+    }
+    instance = this;
+    cw::World& world = GetWorld();
+    world.MakePersistent(GetNode());
+    world.GetTime().SetTargetFrameRate(kTargetFrameRate);
+    if (cw::Analytics* analytics = world.GetServices().analytics) {
+        analytics->Initialize();
+    }
+    sceneLoadedId_ = world.AddSceneLoaded(
+        [this](cw::Scene& scene, cw::LoadMode mode) { OnSceneLoaded(scene, mode); });
+    GetModelData();
+    StartLevel();
+}
+
+void GameManager::OnQuit() {
+    if (inert_) {
+        return;
+    }
+    if (cw::Store* store = GetWorld().GetServices().store) {
+        store->Save();
+    }
+}
+
+void GameManager::OnDestroy() {
+    if (inert_) {
+        return;
+    }
+    // The subscription lasts for the whole run; it goes only with the manager itself
+    // (a world torn down in a test), so that no later load calls a destroyed manager.
+    GetWorld().RemoveSceneLoaded(sceneLoadedId_);
+    model.reset();
+}
+
+// ---- operations --------------------------------------------------------------------------
+
+void GameManager::GetModelData() {
+    cw::Store* store = GetWorld().GetServices().store;
+    if (store == nullptr) {
+        Log().Error("GameManager: no key-value store among the services; the player model "
+                    "cannot be built");
+        return;
+    }
+    model = std::make_unique<Model>(*store);
+}
+
+void GameManager::StartLevel() {
+    GetWorld().LoadSceneAsync(kGameSceneIndex);
+}
+
+void GameManager::OnSceneLoaded(cw::Scene& scene, cw::LoadMode /*mode*/) {
+    if (scene.Name() != kGameSceneName) {
+        return;
+    }
+    cw::TweenManager& tweens = GetWorld().Tweens();
+    tweens.ClearCachedTweens();
+    tweens.KillAll();
+    tweens.Init();
+    tweens.DelayedCall(
+        kPlaceLevelDelay,
+        [self = cw::WeakRef<GameManager>(this)] {
+            if (GameManager* manager = self.Get()) {
+                manager->PlaceLevel();
+            }
+        },
+        true);
+}
+
+void GameManager::PlaceLevel() {
+    hasGameStarted = true;
+    // GUIManager: attach OnTapToPlay to the screens' onTapToPlayClicked callback here.
+    // GUIManager: open the main screen here, OpenMainUI(level, 0, money_amount).
+    if (!model) {
+        return;
+    }
+    if (LevelGenerator* generator = levelGenerator.Get()) {
+        generator->PlaceLevelObjects(model->gameStruct.level);
+    } else {
+        Log().Error("GameManager: no level generator registered; level {} not placed",
+                    model->gameStruct.level);
+    }
+    // The placement used to store a fixed 1755 here, which a player quitting before the
+    // next purchase or claim came back with. It stores the model's money instead, still
+    // without flushing: the next flushed write takes it along.
+    if (cw::Store* store = GetWorld().GetServices().store) {
+        store->SetInt("money_amount", model->gameStruct.money_amount);
+    }
+}
+
+void GameManager::OnTapToPlay() {
+    if (!model) {
+        return;
+    }
+    const std::int32_t levelNumber = model->gameStruct.level;
+    if (cw::Analytics* analytics = GetWorld().GetServices().analytics) {
+        analytics->ProgressionStart("Level" + D5(levelNumber));
+        analytics->LevelStarted(levelNumber);
+    }
+    if (auto* cube = firstCube.Get()) {
+        // Single precision, truncated: 2 gives rank 0, 2048 gives rank 10.
+        const float rank = std::log2(static_cast<float>(model->firstCubeChoice)) - 1.0f;
+        if (rank >= 0.0f && rank < static_cast<float>(qv::tarn::globalDefines::kRankCount)) {
+            cube->ObjectHierarcy(qv::tarn::globalDefines::RankOf(static_cast<int>(rank)));
+        } else {
+            Log().Error("GameManager: firstCubeChoice {} is not a cube value (2 to 2048); the "
+                        "first cube keeps its rank",
+                        model->firstCubeChoice);
+        }
+    }
+    // Player: switch the PlayerAnimationController on the player's node to Run here,
+    // SetPlayerAnimation(E_PLAYER_ANIM_STATE::Run, true).
+    EventManager::LevelStarted(levelNumber);
+}
+
+void GameManager::OnLevelEnd() {
+    // Player: raise onCameraTargetChanged here with the player's node as both look-at and
+    // follow target, EventManager::ChangeCameraTarget(node, node).
+}
+
+void GameManager::CompleteLevel() {
+    if (!model) {
+        return;
+    }
+    std::int32_t collectable = 0;
+    if (const LevelGenerator* generator = levelGenerator.Get()) {
+        collectable = generator->totalCollectablePoint;
+    } else {
+        Log().Error("GameManager: no level generator registered; the success degree is "
+                    "measured against 0");
+    }
+    std::int32_t degree = model->CalculateSuccessDegree(point_, collectable);
+    if (degree <= 1) {
+        degree = 1;
+    }
+    model->multipliers.successMultiplier = degree;
+    EventManager::LevelEnded(degree);
+    // Player: start the climb here, MoveToLadder(degree).
+    model->gameStruct.money_amount += model->CalculateObtainedMoney();
+    // GUIManager: show the new money here, SetMoneyAmount(money_amount).
+
+    const std::int32_t levelNumber = model->gameStruct.level;
+    if (cw::Analytics* analytics = GetWorld().GetServices().analytics) {
+        const std::string name = D5(levelNumber);
+        analytics->LevelCompleted(levelNumber);
+        analytics->ProgressionComplete("Level" + name);
+        analytics->DesignEvent("Level:" + name + ":Degree", static_cast<float>(degree));
+        analytics->DesignEvent("Level:" + name + ":Point", static_cast<float>(point_));
+        analytics->DesignEvent("Level:" + name + ":Coin",
+                               static_cast<float>(model->gameStruct.money_amount));
+    }
+}
+
+void GameManager::GoNextLevel() {
+    if (model) {
+        model->gameStruct.level += 1;
+        model->SetData("level", model->gameStruct.level);
+        model->SetData("money_amount", model->gameStruct.money_amount);
+    }
+    GetWorld().LoadSceneAsync(kGameSceneIndex);
+    hasGameStarted = false;
+}

@@ -1,0 +1,188 @@
+#include "core/Model.h"
+
+#include "core/EventManager.h"
+#include "platform/services/Log.h"
+#include "platform/store/Store.h"
+
+#include <algorithm>
+#include <string>
+
+// Keys of the key-value store (all values 32-bit integers):
+//   "level", "money_amount", "key_count", "income_mult", "free_cube", "haptic", "sound",
+//   "selected_mat_index", and "def_inventory", "epic_inventory", "gorge_inventory"
+//   followed by the series index 0 to 5.
+namespace {
+
+constexpr std::string_view kLevel = "level";
+constexpr std::string_view kMoney = "money_amount";
+constexpr std::string_view kKeyCount = "key_count";
+constexpr std::string_view kIncomeMult = "income_mult";
+constexpr std::string_view kFreeCube = "free_cube";
+constexpr std::string_view kHaptic = "haptic";
+constexpr std::string_view kSound = "sound";
+constexpr std::string_view kSelectedMat = "selected_mat_index";
+constexpr std::string_view kDefaultPrefix = "def_inventory";
+constexpr std::string_view kEpicPrefix = "epic_inventory";
+constexpr std::string_view kGorgeousPrefix = "gorge_inventory";
+// The Default category's first series is always owned.
+constexpr std::int32_t kOwned = 3;
+
+const cw::Logger& Log() {
+    return cw::GetLogger("core");
+}
+
+std::string InventoryKey(std::string_view prefix, std::size_t series) {
+    return std::string(prefix) + std::to_string(series);
+}
+
+} // namespace
+
+Model::Model(cw::Store& store) : store_(store) {
+    gameStruct.level = GetData(kLevel);
+    if (gameStruct.level < 0) {
+        // A negative level would index the level table below its start; it restarts at 1
+        // like a missing one.
+        Log().Warning("save file {}: stored \"{}\" = {} is below 1; starting at level 1",
+                      store_.File().string(), kLevel, gameStruct.level);
+    }
+    if (gameStruct.level < 1) {
+        gameStruct.level = 1;
+        SetData(kLevel, 1);
+    }
+    gameStruct.money_amount = GetData(kMoney);
+    gameStruct.key_count = GetData(kKeyCount);
+
+    inventoryStruct.selectedMatSeries = 0;
+    ReadInventoryArrays();
+    (*inventoryStruct.defaultInventory)[0] = kOwned;
+
+    if (!store_.HasKey(kHaptic)) {
+        SetData(kHaptic, 1);
+        SetData(kSound, 1);
+    }
+    settings.isHapticOn = GetData(kHaptic);
+    settings.isSoundOn = GetData(kSound);
+
+    playerInvestments.incomeMultIndex = GetIndex(kIncomeMult, kMaxIncomeMultIndex);
+    playerInvestments.freeCubeIndex = GetIndex(kFreeCube, kMaxFreeCubeIndex);
+
+    inGameCollection = InGameCollection{};
+    multipliers.successMultiplier = 1;
+    multipliers.incomeMultiplier =
+        1.0f + static_cast<float>(playerInvestments.incomeMultIndex) * 0.1f;
+
+    EventManager::onObjectDeposited.Subscribe(this, &Model::OnObjectDeposited);
+    EventManager::onStackSortCompleted.Subscribe(this, &Model::OnStackSort);
+}
+
+Model::~Model() {
+    // The model lives for the whole run; this only keeps a destroyed model (tests build
+    // several) from being called through the static events.
+    EventManager::onObjectDeposited.Unsubscribe(this, &Model::OnObjectDeposited);
+    EventManager::onStackSortCompleted.Unsubscribe(this, &Model::OnStackSort);
+    store_.Save();
+}
+
+std::int32_t Model::GetData(std::string_view key) {
+    if (store_.HasKey(key)) {
+        return store_.GetInt(key);
+    }
+    store_.SetInt(key, 0);
+    store_.Save();
+    return 0;
+}
+
+void Model::SetData(std::string_view key, std::int32_t value) {
+    store_.SetInt(key, value);
+    store_.Save();
+}
+
+std::int32_t Model::GetIndex(std::string_view key, std::int32_t max) {
+    const std::int32_t stored = GetData(key);
+    // The upgrade price and value tables are indexed with these levels, so a value out
+    // of their range is clamped here instead of being read out of bounds later. The
+    // store keeps what it holds until the next upgrade writes the key.
+    const std::int32_t clamped = std::clamp(stored, 0, max);
+    if (clamped != stored) {
+        Log().Warning("save file {}: stored \"{}\" = {} is outside 0 to {}; using {}",
+                      store_.File().string(), key, stored, max, clamped);
+    }
+    return clamped;
+}
+
+void Model::ReadInventoryArrays() {
+    for (std::size_t i = 0; i < InventoryStruct::kSeriesCount; ++i) {
+        (*inventoryStruct.defaultInventory)[i] = GetData(InventoryKey(kDefaultPrefix, i));
+        (*inventoryStruct.epicInventory)[i] = GetData(InventoryKey(kEpicPrefix, i));
+        (*inventoryStruct.gorgeousInventory)[i] = GetData(InventoryKey(kGorgeousPrefix, i));
+    }
+}
+
+Model::InventoryStruct Model::GetInventoryData() {
+    inventoryStruct.selectedMatSeries = GetData(kSelectedMat);
+    ReadInventoryArrays();
+    return inventoryStruct;
+}
+
+void Model::SaveInventoryData(const InventoryStruct& record) {
+    // One transaction instead of a flush per key: a save cut short (a crash, a full disk,
+    // a record lacking an array) never leaves a half-written inventory behind. Leaving
+    // this function without Commit rolls every write back.
+    cw::Store::Transaction transaction = store_.BeginTransaction();
+    store_.SetInt(kSelectedMat, record.selectedMatSeries);
+    const std::pair<std::string_view, const InventoryStruct::Entries*> categories[] = {
+        {kDefaultPrefix, record.defaultInventory.get()},
+        {kEpicPrefix, record.epicInventory.get()},
+        {kGorgeousPrefix, record.gorgeousInventory.get()},
+    };
+    for (std::size_t i = 0; i < InventoryStruct::kSeriesCount; ++i) {
+        for (const auto& [prefix, entries] : categories) {
+            if (entries == nullptr) {
+                Log().Error("SaveInventoryData: the record has no {} array; inventory not saved",
+                            prefix);
+                return;
+            }
+            store_.SetInt(InventoryKey(prefix, i), (*entries)[i]);
+        }
+    }
+    store_.SetInt(InventoryKey(kDefaultPrefix, 0), kOwned);
+    transaction.Commit();
+}
+
+std::int32_t Model::CalculateSuccessDegree(std::int32_t totalPoint,
+                                           std::int32_t collectablePoint) const {
+    // Single precision on purpose: 83 / 100 equals the threshold 0.83f and is not above
+    // it. A collectable total of 0 gives +infinity (11) or, for 0 / 0, NaN (0).
+    const float ratio = static_cast<float>(totalPoint) / static_cast<float>(collectablePoint);
+    for (std::size_t i = lookUpTable.size() - 1; i >= 1; --i) {
+        if (ratio > lookUpTable[i]) {
+            return static_cast<std::int32_t>(i + 1);
+        }
+    }
+    return 0;
+}
+
+std::int32_t Model::CalculateObtainedMoney() const {
+    const float money = multipliers.incomeMultiplier *
+                        static_cast<float>(inGameCollection.cubeCount) *
+                        static_cast<float>(multipliers.successMultiplier);
+    return static_cast<std::int32_t>(money);
+}
+
+void Model::OnSoundToggle(bool on) {
+    settings.isSoundOn = on ? 1 : 0;
+    SetData(kSound, settings.isSoundOn);
+}
+
+void Model::OnHapticToggle(bool on) {
+    settings.isHapticOn = on ? 1 : 0;
+    SetData(kHaptic, settings.isHapticOn);
+}
+
+void Model::OnObjectDeposited(qv::tarn::globalDefines::StackObject& /*stackObject*/) {
+    ++inGameCollection.depositedCount;
+}
+
+void Model::OnStackSort(StackList& list) {
+    inGameCollection.stackCount = static_cast<std::int32_t>(list.size());
+}

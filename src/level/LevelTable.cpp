@@ -1,0 +1,172 @@
+#include "level/LevelTable.h"
+
+#include <fmt/format.h>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string>
+
+namespace {
+
+using Json = nlohmann::json;
+using Table = cw::Loaded<std::vector<LevelStruct>>;
+
+constexpr const char* kNoteField = "note";
+constexpr const char* kFields[] = {"PlatformLength",     "GateCount",    "CollectibleCount",
+                                   "CollectibleZMargin", "HammerExists", "EasyObstacle"};
+
+// How a value reads in a message: as JSON, shortened when it is long.
+std::string Shown(const Json& value) {
+    std::string text = value.dump();
+    constexpr std::size_t kLongest = 40;
+    if (text.size() > kLongest) {
+        text = text.substr(0, kLongest) + "...";
+    }
+    return text;
+}
+
+// Reads one field of a record into out; on a fault returns what is wrong with it.
+class RecordReader {
+public:
+    RecordReader(const Json& record, std::string_view file, std::size_t index)
+        : record_(record), file_(file), index_(index) {}
+
+    std::optional<std::string> Count(const char* field, std::int32_t& out) const {
+        const Json* value = Find(field);
+        if (!value) {
+            return Fault(field, "missing");
+        }
+        if (!value->is_number_integer()) {
+            return Fault(field, "expected an integer, found " + Shown(*value));
+        }
+        if (value->is_number_unsigned()) {
+            if (value->get<std::uint64_t>() >
+                static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())) {
+                return Fault(field, "too large, found " + Shown(*value));
+            }
+        } else {
+            const auto wide = value->get<std::int64_t>();
+            if (wide < 0) {
+                return Fault(field, "must not be negative, found " + Shown(*value));
+            }
+            if (wide > std::numeric_limits<std::int32_t>::max()) {
+                return Fault(field, "too large, found " + Shown(*value));
+            }
+        }
+        out = value->get<std::int32_t>();
+        return std::nullopt;
+    }
+
+    std::optional<std::string> Length(const char* field, float& out) const {
+        const Json* value = Find(field);
+        if (!value) {
+            return Fault(field, "missing");
+        }
+        if (!value->is_number()) {
+            return Fault(field, "expected a number, found " + Shown(*value));
+        }
+        const auto wide = value->get<double>();
+        if (wide < 0.0) {
+            return Fault(field, "must not be negative, found " + Shown(*value));
+        }
+        if (!std::isfinite(wide) || wide > static_cast<double>(std::numeric_limits<float>::max())) {
+            return Fault(field, "too large, found " + Shown(*value));
+        }
+        out = static_cast<float>(wide);
+        return std::nullopt;
+    }
+
+    std::optional<std::string> Flag(const char* field, bool& out) const {
+        const Json* value = Find(field);
+        if (!value) {
+            return Fault(field, "missing");
+        }
+        if (!value->is_boolean()) {
+            return Fault(field, "expected true or false, found " + Shown(*value));
+        }
+        out = value->get<bool>();
+        return std::nullopt;
+    }
+
+    // A field that no LevelStruct member reads is most likely a misspelt one.
+    std::optional<std::string> Unknown() const {
+        for (const auto& [key, value] : record_.items()) {
+            bool known = key == kNoteField;
+            for (const char* field : kFields) {
+                known = known || key == field;
+            }
+            if (!known) {
+                return fmt::format("{}: record {}: unknown field \"{}\" (fields are "
+                                   "PlatformLength, GateCount, CollectibleCount, "
+                                   "CollectibleZMargin, HammerExists, EasyObstacle and note)",
+                                   file_, index_, key);
+            }
+        }
+        return std::nullopt;
+    }
+
+private:
+    const Json* Find(const char* field) const {
+        const auto it = record_.find(field);
+        return it == record_.end() ? nullptr : &*it;
+    }
+    std::string Fault(const char* field, const std::string& what) const {
+        return fmt::format("{}: record {}: field \"{}\": {}", file_, index_, field, what);
+    }
+
+    const Json& record_;
+    std::string_view file_;
+    std::size_t index_;
+};
+
+std::optional<std::string> ReadRecord(const Json& record, std::string_view file, std::size_t index,
+                                      LevelStruct& out) {
+    if (!record.is_object()) {
+        return fmt::format("{}: record {}: expected an object of level fields, found {}", file,
+                           index, Shown(record));
+    }
+    const RecordReader read(record, file, index);
+    for (auto fault :
+         {read.Count("PlatformLength", out.PlatformLength), read.Count("GateCount", out.GateCount),
+          read.Count("CollectibleCount", out.CollectibleCount),
+          read.Length("CollectibleZMargin", out.CollectibleZMargin),
+          read.Flag("HammerExists", out.HammerExists), read.Flag("EasyObstacle", out.EasyObstacle),
+          read.Unknown()}) {
+        if (fault) {
+            return fault;
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+Table LevelTable::Load(const cw::Resources& resources, std::string_view path) {
+    auto document = resources.ReadJson(path);
+    if (!document) {
+        // The resource loader's message already names the file (and line and column).
+        return Table::Fail(document.error);
+    }
+    return Parse(*document.value, path);
+}
+
+Table LevelTable::Parse(const nlohmann::json& document, std::string_view fileName) {
+    if (!document.is_array()) {
+        return Table::Fail(fmt::format("{}: expected an array of {} level records, found {}",
+                                       fileName, kRecordCount, Shown(document)));
+    }
+    if (document.size() != kRecordCount) {
+        return Table::Fail(fmt::format("{}: {} level records; the table needs exactly {} (level n "
+                                       "plays record n mod {})",
+                                       fileName, document.size(), kRecordCount, kRecordCount));
+    }
+    std::vector<LevelStruct> records(kRecordCount);
+    for (std::size_t i = 0; i < kRecordCount; ++i) {
+        if (auto fault = ReadRecord(document[i], fileName, i, records[i])) {
+            return Table::Fail(std::move(*fault));
+        }
+    }
+    return {std::move(records), {}};
+}

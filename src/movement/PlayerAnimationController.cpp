@@ -1,0 +1,70 @@
+#include "movement/PlayerAnimationController.h"
+
+#include "core/EventManager.h"
+#include "platform/animation/Animator.h"
+#include "platform/runtime/Node.h"
+#include "platform/runtime/World.h"
+#include "stack/StackManager.h"
+
+namespace {
+constexpr std::int64_t kRuleInterval = 10;
+} // namespace
+
+void PlayerAnimationController::SetPlayerAnimation(E_PLAYER_ANIM_STATE newState, bool val) {
+    cw::Animator* anim = animator_.Get();
+    if (anim) {
+        for (const auto& name : AnimationStates) {
+            anim->SetBool(name, false);
+        }
+    }
+    const auto index = static_cast<std::size_t>(newState);
+    state = index < AnimationStates.size() ? AnimationStates[index] : std::string();
+    if (anim) {
+        anim->SetBool(state, val);
+    }
+}
+
+void PlayerAnimationController::PlayPush(qv::tarn::globalDefines::StackObject& /*cube*/) {
+    SetPlayerAnimation(E_PLAYER_ANIM_STATE::Push, true);
+}
+
+void PlayerAnimationController::OnTapToPlay(std::int32_t /*level*/) {
+    hasStarted_ = true;
+}
+
+void PlayerAnimationController::OnCreate() {
+    animator_ = GetNode().GetComponent<cw::Animator>();
+}
+
+void PlayerAnimationController::OnActivate() {
+    EventManager::onObjectStacked.Subscribe(this, &PlayerAnimationController::PlayPush);
+    EventManager::onLevelStarted.Subscribe(this, &PlayerAnimationController::OnTapToPlay);
+}
+
+void PlayerAnimationController::OnDeactivate() {
+    EventManager::onObjectStacked.Unsubscribe(this, &PlayerAnimationController::PlayPush);
+    EventManager::onLevelStarted.Unsubscribe(this, &PlayerAnimationController::OnTapToPlay);
+}
+
+void PlayerAnimationController::OnDestroy() {
+    StopAllRoutines();
+}
+
+void PlayerAnimationController::OnFrame() {
+    // Tried every tenth engine frame, three times a second at 30 frames per second; the
+    // tests stop at the first that fails.
+    if (GetWorld().GetTime().FrameCount() % kRuleInterval != 0) {
+        return;
+    }
+    StackManager* stack = stackManager_.Get();
+    if (!stack || stack->GetInstantStackCount() != 0) {
+        return;
+    }
+    if (!hasStarted_) {
+        return;
+    }
+    cw::Animator* anim = animator_.Get();
+    if (anim && anim->GetBool("Push")) {
+        SetPlayerAnimation(E_PLAYER_ANIM_STATE::Run, true);
+    }
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+// Chooses the avatar's animation: keeps exactly one boolean parameter of the avatar's
+// animation state machine on at a time, turns pushing into running when the stack has
+// emptied, and into pushing whenever a cube joins the stack.
+#include "defines/ObjHierarcy.h"
+#include "platform/runtime/Component.h"
+#include "platform/runtime/WeakRef.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace cw {
+class Animator;
+} // namespace cw
+namespace qv::tarn::globalDefines {
+class StackObject;
+} // namespace qv::tarn::globalDefines
+class StackManager;
+
+// The avatar's animation states.
+enum class E_PLAYER_ANIM_STATE : std::int32_t {
+    Push = 0,
+    Run = 1,
+    ReactBack = 2,
+    Climb = 3,
+    Dance = 4,
+    Jump = 5,
+    Length = 6,
+};
+
+class PlayerAnimationController final : public cw::Component {
+public:
+    // Names of the state machine's boolean parameters, one per state at the state's value
+    // (entry 0 must be "Push").
+    std::vector<std::string> AnimationStates{"Push", "Run", "ReactBack", "Climb", "Dance", "Jump"};
+    // The parameter name set last.
+    std::string state;
+
+    // Switches every parameter off, then the state's parameter to val.
+    void SetPlayerAnimation(E_PLAYER_ANIM_STATE newState, bool val);
+    // Handler of onObjectStacked: pushing.
+    void PlayPush(qv::tarn::globalDefines::StackObject& cube);
+    // Handler of onLevelStarted: the run has started.
+    void OnTapToPlay(std::int32_t level);
+    // The stack manager whose stack count the every-frame rule reads.
+    void SetStackManager(StackManager* manager) { stackManager_ = manager; }
+
+    void OnCreate() override;
+    void OnActivate() override;
+    void OnDeactivate() override;
+    void OnDestroy() override;
+    void OnFrame() override;
+
+private:
+    cw::WeakRef<cw::Animator> animator_;
+    cw::WeakRef<StackManager> stackManager_;
+    bool hasStarted_ = false;
+};

@@ -1,0 +1,45 @@
+#pragma once
+
+// A particle effect as the game's rules see it: it is played and stopped, and tells
+// whether it is playing. The renderer draws the particles of playing systems from the
+// system's kind (confetti, sparks ...).
+#include "platform/runtime/Component.h"
+
+#include <string>
+#include <utility>
+
+namespace cw {
+
+class ParticleSystem final : public Component {
+public:
+    explicit ParticleSystem(std::string kind = "sparks", bool playOnActivate = false)
+        : kind_(std::move(kind)), playOnActivate_(playOnActivate) {}
+
+    // Starts emitting (again from the start when already playing).
+    void Play() {
+        playing_ = true;
+        ++playCount_;
+    }
+    // Stops emitting.
+    void Stop() { playing_ = false; }
+    bool IsPlaying() const { return playing_ && IsActiveAndEnabled(); }
+    // How often Play was called (tests, debug overlay).
+    int PlayCount() const { return playCount_; }
+    // The effect's look, chosen by the renderer.
+    const std::string& Kind() const { return kind_; }
+
+    void OnActivate() override {
+        if (playOnActivate_) {
+            Play();
+        }
+    }
+    void OnDeactivate() override { playing_ = false; }
+
+private:
+    std::string kind_;
+    bool playOnActivate_;
+    bool playing_ = false;
+    int playCount_ = 0;
+};
+
+} // namespace cw

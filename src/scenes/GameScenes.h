@@ -1,0 +1,37 @@
+#pragma once
+
+// The game's scenes, as authored data: the boot scene (0) with the application manager,
+// the managers' scene (1) with the game manager, and "GameScene" (2), rebuilt for every
+// level, with the level's components. Scene contents are described in GameScenes.cpp.
+#include "level/LevelStruct.h"
+
+#include <memory>
+#include <vector>
+
+namespace cw {
+struct GameDefinition;
+class Scene;
+} // namespace cw
+
+namespace scenes {
+
+// Build indices and names of the game's scenes.
+inline constexpr int kBootScene = 0;
+inline constexpr int kManagersScene = 1;
+inline constexpr int kGameScene = 2;
+inline constexpr const char* kBootSceneName = "Boot";
+inline constexpr const char* kManagersSceneName = "Managers";
+inline constexpr const char* kGameSceneName = "GameScene";
+
+// Authored data read at start-up, before the store opens.
+struct GameData {
+    std::vector<LevelStruct> levels;
+};
+
+// Builds "GameScene" from the authored data.
+void BuildGameScene(cw::Scene& scene, const GameData& data);
+
+// The whole game: its authored data check and its scenes.
+cw::GameDefinition CubewayGame();
+
+} // namespace scenes

@@ -1,0 +1,19 @@
+#include "scenes/templates/LayerContacts.h"
+
+#include "platform/physics/LayerMatrix.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "scenes/templates/Tags.h"
+
+namespace cw {
+
+void ApplyLayerContacts(PhysicsWorld& physics) {
+    for (int layer = 0; layer < LayerMatrix::kLayerCount; ++layer) {
+        physics.SetLayerCollision(layers::kIgnoreCollision, layer, false);
+        physics.SetLayerCollision(layers::kStackOnly, layer, layer == layers::kPicked);
+    }
+    physics.SetLayerCollision(layers::kPicked, layers::kPicked, false);
+    physics.SetLayerCollision(layers::kPicked, layers::kReactBack, false);
+    physics.SetLayerCollision(layers::kPicked, layers::kAvatar, false);
+}
+
+} // namespace cw

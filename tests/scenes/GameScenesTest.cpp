@@ -1,0 +1,82 @@
+// The game booted headless through its three scenes: the first level is placed, the
+// store holds the first-run keys, and the layout is a function of the seed.
+#include "scenes/GameScenes.h"
+#include "core/GameManager.h"
+#include "level/LevelGenerator.h"
+#include "platform/app/Application.h"
+#include "platform/runtime/World.h"
+#include "platform/store/Store.h"
+#include "support/TempDir.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace {
+
+struct Boot {
+    cwtest::TempDir dir;
+    std::unique_ptr<cw::Application> app;
+
+    Boot(std::uint64_t seed, std::int64_t frames) {
+        cw::AppOptions options;
+        options.headless = true;
+        options.fast = true;
+        options.frames = frames;
+        options.dataDir = dir.Path();
+        options.seed = seed;
+        app = std::make_unique<cw::Application>(options);
+        EXPECT_FALSE(app->Initialize(scenes::CubewayGame()).has_value());
+        EXPECT_EQ(app->Run(), 0);
+    }
+
+    // Name, rank (in the name) and position of every placed collectible, in scene order.
+    std::string Layout() const {
+        std::ostringstream out;
+        app->GetWorld().ActiveScene()->ForEachNode([&](cw::Node& node) {
+            if (node.Name().rfind("cube_", 0) == 0 && node.ActiveInHierarchy()) {
+                const cw::Vec3 p = node.Position();
+                out << node.Name() << '@' << p.x << ',' << p.y << ',' << p.z << ';';
+            }
+        });
+        return out.str();
+    }
+};
+
+TEST(GameScenes, SixtyFramesBootThroughTheThreeScenesAndPlaceLevelOne) {
+    Boot boot(21, 60);
+    cw::World& world = boot.app->GetWorld();
+    ASSERT_NE(world.ActiveScene(), nullptr);
+    EXPECT_EQ(world.ActiveScene()->Name(), "GameScene");
+    GameManager* gm = GameManager::instance.Get();
+    ASSERT_NE(gm, nullptr);
+    EXPECT_TRUE(gm->hasGameStarted); // placed
+    ASSERT_NE(gm->levelGenerator.Get(), nullptr);
+    EXPECT_GT(gm->levelGenerator->totalCollectablePoint, 0);
+    EXPECT_EQ(world.GetTime().TargetFrameRate(), 30);
+    EXPECT_FALSE(boot.Layout().empty());
+
+    // The first-run keys, and never the placeholder money.
+    cw::Store& store = boot.app->GetStore();
+    EXPECT_EQ(store.GetInt("level"), 1);
+    EXPECT_EQ(store.GetInt("money_amount", -1), 0);
+    EXPECT_EQ(store.GetInt("haptic"), 1);
+    EXPECT_EQ(store.GetInt("sound"), 1);
+    for (const char* prefix : {"def_inventory", "epic_inventory", "gorge_inventory"}) {
+        for (int i = 0; i < 6; ++i) {
+            EXPECT_TRUE(store.HasKey(prefix + std::to_string(i))) << prefix << i;
+        }
+    }
+}
+
+TEST(GameScenes, TheSeedDecidesTheLayout) {
+    const std::string a = Boot(7, 30).Layout();
+    const std::string b = Boot(7, 30).Layout();
+    const std::string c = Boot(8, 30).Layout();
+    EXPECT_FALSE(a.empty());
+    EXPECT_EQ(a, b);
+    EXPECT_NE(a, c);
+}
+
+} // namespace
