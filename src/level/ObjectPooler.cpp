@@ -65,6 +65,11 @@ cw::Node* ObjectPooler::GetPooledObject(ObjHierarcy hierarcy) {
         if (!stackObject || stackObject->ObjectHierarcy() != hierarcy) {
             continue;
         }
+        // A parked cube that is still a stack list entry is not free: handing it out would
+        // put one cube in two places (a spilled copy would vanish when its entry merges).
+        if (stackObject->isStacked) {
+            continue;
+        }
         node->Detach();
         return node;
     }

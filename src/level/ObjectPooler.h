@@ -2,7 +2,8 @@
 
 // The stock of numbered cubes: filled once per game scene before its first frame, it
 // hands out a free cube of an asked rank and takes cubes back by deactivating and
-// parking them. A pooled cube is free exactly when its node is inactive.
+// parking them. A pooled cube is free exactly when its node is inactive and it is not a
+// stack list entry (its StackObject is not isStacked).
 #include "defines/MaterialList.h"
 #include "defines/ObjHierarcy.h"
 #include "platform/runtime/Component.h"

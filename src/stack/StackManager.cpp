@@ -63,6 +63,13 @@ void StackManager::CorruptStack(StackObject& obj) {
         }
     }
     if (InList(objectSpecsCollected, k)) {
+        // The lost entries leave the stack: their cubes become free stock of the pool again.
+        for (auto it = objectSpecsCollected.begin() + Offset(k); it != objectSpecsCollected.end();
+             ++it) {
+            if (StackObject* lost = it->Get()) {
+                lost->isStacked = false;
+            }
+        }
         objectSpecsCollected.erase(objectSpecsCollected.begin() + Offset(k),
                                    objectSpecsCollected.end());
     } else {
@@ -80,6 +87,9 @@ void StackManager::CorruptLastOne(StackObject& obj) {
     }
     PlayHaptic(GetWorld(), cw::HapticPattern::Warning);
     obj.ObjectHierarcy(ObjHierarcy::LENGTH);
+    if (StackObject* lost = objectSpecsCollected[Offset(k)].Get()) {
+        lost->isStacked = false; // back to the pool's free stock
+    }
     objectSpecsCollected.erase(objectSpecsCollected.begin() + Offset(k));
     EventManager::StackSortCompleted(objectSpecsCollected);
 }

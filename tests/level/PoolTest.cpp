@@ -159,3 +159,21 @@ TEST_F(PoolTest, ChangingMaterialsRedrawsEveryCubeWithItsOwnRankAndList) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PoolTest, AParkedStackEntryIsNotHandedOutUntilItLeavesTheStack) {
+    Fill(11, false);
+    cw::Node* cube = TakeAndPlace(ObjHierarcy::OBJ_3);
+    ASSERT_NE(cube, nullptr);
+    // Taken into the stack: the node goes back to the pool but stays the entry's record.
+    auto* record = cube->GetComponent<StackObject>();
+    record->isStacked = true;
+    pool.DestroyGameObj(*cube);
+    EXPECT_EQ(pool.GetPooledObject(ObjHierarcy::OBJ_3), nullptr);
+    // Deposited, merged away or cut off: free stock again.
+    record->isStacked = false;
+    EXPECT_EQ(pool.GetPooledObject(ObjHierarcy::OBJ_3), cube);
+}
+
+} // namespace

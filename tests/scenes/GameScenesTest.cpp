@@ -5,12 +5,14 @@
 #include "level/LevelGenerator.h"
 #include "platform/app/Application.h"
 #include "platform/runtime/World.h"
+#include "platform/services/Log.h"
 #include "platform/store/Store.h"
 #include "support/TempDir.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <sstream>
 
 namespace {
@@ -77,6 +79,29 @@ TEST(GameScenes, TheSeedDecidesTheLayout) {
     EXPECT_FALSE(a.empty());
     EXPECT_EQ(a, b);
     EXPECT_NE(a, c);
+}
+
+} // namespace
+
+namespace {
+
+TEST(GameScenes, BadAuthoredDataStopsStartUpBeforeTheStoreOpens) {
+    cwtest::TempDir assets;
+    cwtest::TempDir data;
+    {
+        std::ofstream table(assets.Path() / "levels.json");
+        table << R"([{"PlatformLength": 400, "GateCount": 2}])";
+    }
+    cw::AppOptions options;
+    options.headless = true;
+    options.fast = true;
+    options.dataDir = data.Path();
+    options.assetsDir = assets.Path();
+    cw::LogCapture log;
+    cw::Application app(options);
+    EXPECT_EQ(app.Initialize(scenes::CubewayGame()), std::optional<int>(2));
+    EXPECT_EQ(log.CountContaining(cw::LogLevel::Error, "levels.json"), 1);
+    EXPECT_FALSE(std::filesystem::exists(cw::Store::FileIn(data.Path())));
 }
 
 } // namespace

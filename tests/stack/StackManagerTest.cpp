@@ -312,9 +312,14 @@ TEST_P(CutTest, CutsFromTheHitSlotOnAndAnnouncesTheListATenthOfASecondLater) {
     ForgetSetUp();
     cw::LogCapture log;
 
+    const StackList before = manager.objectSpecsCollected;
     const double cutAt = Now();
     EventManager::StackCorrupted(Display(c.slot));
     EXPECT_EQ(StackValues(), c.left);
+    // The entries cut off are no longer stacked, so the pool can hand their cubes out.
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        EXPECT_EQ(before[i]->isStacked, i < c.left.size()) << "entry " << i;
+    }
     EXPECT_EQ(Played(), Patterns{HapticPattern::Warning});
     EXPECT_EQ(animator.GetBool("Run"), c.avatarRuns);
     EXPECT_EQ(log.CountContaining(cw::LogLevel::Warning, "beyond"), c.warned ? 1 : 0);
