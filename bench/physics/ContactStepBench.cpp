@@ -1,6 +1,7 @@
 // Cost of one contact step: box triggers sliding along +z over a platform of resting
 // tiles, the way the game's cubes ride its platforms. Each iteration moves every mover
-// once and runs one PhysicsWorld::Step().
+// once and runs one PhysicsWorld::Step(). The tile counts show how the cost grows with
+// the number of resting colliders.
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/runtime/World.h"
@@ -14,6 +15,11 @@ namespace {
 
 constexpr int kColumns = 10;
 constexpr float kSpeed = 0.05f; // per step: 3 units a second at 60 steps
+// Heights of the movers' centres: sunk slightly into the tiles below (each mover touches
+// one or two tiles, so every step runs the box test for those pairs), or clear above
+// them (no pair gets that far: the cost of finding nothing).
+constexpr float kSunk = 0.85f;
+constexpr float kClear = 2.0f;
 
 struct Platform {
     cw::Random random{1};
@@ -22,8 +28,8 @@ struct Platform {
     float length = 0.0f;
 
     // Unit tiles side by side (touching, never overlapping), kColumns wide, in rows
-    // along z; the movers sit on them, sunk slightly into the tiles below.
-    Platform(int tiles, int moverCount) {
+    // along z; the movers ride above them at the given height.
+    Platform(int tiles, int moverCount, float height) {
         const int rows = tiles / kColumns;
         length = static_cast<float>(rows);
         for (int i = 0; i < tiles; ++i) {
@@ -34,7 +40,7 @@ struct Platform {
         }
         for (int i = 0; i < moverCount; ++i) {
             cw::Node& cube = world.CreateNode("cube");
-            cube.SetPosition(cw::Vec3{static_cast<float>(i % kColumns), 0.85f,
+            cube.SetPosition(cw::Vec3{static_cast<float>(i % kColumns), height,
                                       length * static_cast<float>(i / kColumns) / 4.0f});
             cube.AddComponent<cw::BoxCollider>(cw::Vec3{0.8f});
             movers.push_back(&cube);
@@ -55,25 +61,49 @@ struct Platform {
     }
 };
 
-void BM_ContactStepMoving(benchmark::State& state) {
-    Platform platform(static_cast<int>(state.range(0)), 40);
+void RunMoving(benchmark::State& state, float height) {
+    Platform platform(static_cast<int>(state.range(0)), 40, height);
     for (auto _ : state) {
         platform.Move();
         platform.world.Physics().Step();
     }
     state.counters["contacts"] = static_cast<double>(platform.world.Physics().ContactCount());
 }
-BENCHMARK(BM_ContactStepMoving)->Arg(300)->Arg(3000)->Unit(benchmark::kMicrosecond);
+
+void BM_ContactStepMoving(benchmark::State& state) {
+    RunMoving(state, kSunk);
+}
+BENCHMARK(BM_ContactStepMoving)
+    ->Arg(300)
+    ->Arg(1000)
+    ->Arg(3000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMicrosecond);
+
+void BM_ContactStepMovingClear(benchmark::State& state) {
+    RunMoving(state, kClear);
+}
+BENCHMARK(BM_ContactStepMovingClear)
+    ->Arg(300)
+    ->Arg(1000)
+    ->Arg(3000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMicrosecond);
 
 // Nothing moves: the cost of checking the colliders for changes.
 void BM_ContactStepResting(benchmark::State& state) {
-    Platform platform(static_cast<int>(state.range(0)), 40);
+    Platform platform(static_cast<int>(state.range(0)), 40, kSunk);
     for (auto _ : state) {
         platform.world.Physics().Step();
     }
     state.counters["contacts"] = static_cast<double>(platform.world.Physics().ContactCount());
 }
-BENCHMARK(BM_ContactStepResting)->Arg(300)->Arg(3000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ContactStepResting)
+    ->Arg(300)
+    ->Arg(1000)
+    ->Arg(3000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -1,5 +1,8 @@
 #include "core/GameManager.h"
 
+#include "levelend/Player.h"
+#include "movement/PlayerAnimationController.h"
+
 #include "core/EventManager.h"
 #include "core/Model.h"
 #include "defines/ObjHierarcy.h"
@@ -50,9 +53,8 @@ void GameManager::SetPoint(std::int32_t value) {
     }
 }
 
-void GameManager::SetPlayer(Player* /*value*/) {
-    // Player: store the avatar here (player = value); a weak reference can only be set
-    // from the complete class.
+void GameManager::SetPlayer(Player* value) {
+    player = value;
 }
 
 void GameManager::SetLevelGenerator(LevelGenerator* value) {
@@ -67,8 +69,11 @@ void GameManager::SetGUIManager(GUIManager* /*value*/) {
 
 void GameManager::SetStackManager(StackManager* value) {
     stackManager = value;
-    // Player: give the stack manager the PlayerAnimationController found on the player's
-    // node (value->playerAnimation) here.
+    if (value) {
+        // The avatar registers before the stack manager does (both before the first frame).
+        value->playerAnimation =
+            player ? player->GetNode().GetComponent<PlayerAnimationController>() : nullptr;
+    }
 }
 
 // ---- hooks -------------------------------------------------------------------------------
@@ -187,14 +192,20 @@ void GameManager::OnTapToPlay() {
                         model->firstCubeChoice);
         }
     }
-    // Player: switch the PlayerAnimationController on the player's node to Run here,
-    // SetPlayerAnimation(E_PLAYER_ANIM_STATE::Run, true).
+    if (Player* avatar = player.Get()) {
+        if (auto* animation = avatar->GetNode().GetComponent<PlayerAnimationController>()) {
+            animation->SetPlayerAnimation(E_PLAYER_ANIM_STATE::Run, true);
+        }
+    }
     EventManager::LevelStarted(levelNumber);
 }
 
 void GameManager::OnLevelEnd() {
-    // Player: raise onCameraTargetChanged here with the player's node as both look-at and
-    // follow target, EventManager::ChangeCameraTarget(node, node).
+    if (Player* avatar = player.Get()) {
+        EventManager::ChangeCameraTarget(avatar->GetNode(), avatar->GetNode());
+    } else {
+        Log().Error("GameManager: the level end was reached with no avatar registered");
+    }
 }
 
 void GameManager::CompleteLevel() {
@@ -214,7 +225,9 @@ void GameManager::CompleteLevel() {
     }
     model->multipliers.successMultiplier = degree;
     EventManager::LevelEnded(degree);
-    // Player: start the climb here, MoveToLadder(degree).
+    if (Player* avatar = player.Get()) {
+        avatar->MoveToLadder(degree);
+    }
     model->gameStruct.money_amount += model->CalculateObtainedMoney();
     // GUIManager: show the new money here, SetMoneyAmount(money_amount).
 

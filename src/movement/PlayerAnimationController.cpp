@@ -4,6 +4,7 @@
 #include "platform/animation/Animator.h"
 #include "platform/runtime/Node.h"
 #include "platform/runtime/World.h"
+#include "stack/PlayerCollision.h"
 #include "stack/StackManager.h"
 
 namespace {
@@ -34,6 +35,13 @@ void PlayerAnimationController::OnTapToPlay(std::int32_t /*level*/) {
 
 void PlayerAnimationController::OnCreate() {
     animator_ = GetNode().GetComponent<cw::Animator>();
+    // The avatar's collision rules hold the scene's stack manager; a manager given
+    // earlier through SetStackManager is kept when they have none.
+    if (const auto* collision = GetNode().GetComponent<PlayerCollision>()) {
+        if (StackManager* manager = collision->stackManager.Get()) {
+            stackManager_ = manager;
+        }
+    }
 }
 
 void PlayerAnimationController::OnActivate() {

@@ -44,9 +44,11 @@ public:
     void PlayPush(qv::tarn::globalDefines::StackObject& cube);
     // Handler of onLevelStarted: the run has started.
     void OnTapToPlay(std::int32_t level);
-    // The stack manager whose stack count the every-frame rule reads.
+    // The stack manager whose stack count the every-frame rule reads. On creation it is
+    // taken from the stackManager field of the PlayerCollision on the same node.
     void SetStackManager(StackManager* manager) { stackManager_ = manager; }
 
+    // Finds the animation state machine and the stack manager on the same node.
     void OnCreate() override;
     void OnActivate() override;
     void OnDeactivate() override;

@@ -5,14 +5,26 @@
 #include "level/LevelGenerator.h"
 #include "level/LevelTable.h"
 #include "level/ObjectPooler.h"
+#include "movement/AdaptiveMover.h"
+#include "movement/AutoPlayer.h"
+#include "movement/SwipeController.h"
 #include "platform/app/Application.h"
+#include "platform/input/Input.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/runtime/World.h"
+#include "scenes/templates/AvatarTemplate.h"
 #include "scenes/templates/CubeTemplate.h"
+#include "scenes/templates/DisplayCubeTemplate.h"
 #include "scenes/templates/LayerContacts.h"
+#include "scenes/templates/LevelBehaviour.h"
+#include "scenes/templates/LevelEndBehaviour.h"
 #include "scenes/templates/LevelTemplates.h"
 #include "scenes/templates/PoolRecipe.h"
+#include "scenes/templates/SpreadLayoutTemplate.h"
 #include "stack/StackManager.h"
 #include "stack/StackObject.h"
+
+#include <cstdio>
 
 namespace scenes {
 namespace {
@@ -27,6 +39,29 @@ void BuildManagersScene(cw::Scene& scene) {
     scene.CreateNode("GameManager").AddComponent<GameManager>();
 }
 
+// The computer player lives for the whole run, beside the managers.
+void AddAutoPlayer(cw::Application& app) {
+    cw::World& world = app.GetWorld();
+    auto& player = world.PersistentScene()
+                       .CreateNode("AutoPlayer")
+                       .AddComponent<AutoPlayer>(app.GetInput(), app.Options().levels.value_or(0));
+    player.wallClock = [&app] { return app.WallMilliseconds(); };
+    player.onLevelDone = [](const AutoPlayer::LevelResult& r) {
+        std::printf("level %d: degree %d, point %d, collectable total %d, cubes %d, money %d, "
+                    "frames %lld, wall %.1f ms\n",
+                    r.level, r.degree, r.point, r.collectableTotal, r.cubesCounted, r.money,
+                    static_cast<long long>(r.frames), r.wallMilliseconds);
+        std::fflush(stdout);
+    };
+    player.onFinished = [&app, &world] {
+        const double wallSeconds = app.WallMilliseconds() / 1000.0;
+        std::printf("game seconds per wall second: %.1f\n",
+                    wallSeconds > 0 ? world.GetTime().GameTime() / wallSeconds : 0.0);
+        std::fflush(stdout);
+        app.RequestQuit(0);
+    };
+}
+
 } // namespace
 
 // "GameScene", in the order its components are created (and so subscribe to events):
@@ -34,14 +69,19 @@ void BuildManagersScene(cw::Scene& scene) {
 //   StackManager    the stack list and its rules
 //   ReferencePoint  where the generator's gate rows are measured from
 //   FirstCube       the loose cube in front of the avatar that starts every run
-//   LevelGenerator  the level table and the templates it places
+//   LevelGenerator  the level table and the templates it places, with the behaviour of the
+//                   obstacles, the tutorial, the calculator and the ladder
+//   PlatformBounds  the lanes the avatar is kept inside
+//   RunRoot/Player  the avatar (see AvatarTemplate.h)
+//   SwipeController the game's pointer reader
+//   AdaptiveMover   the run and the visible stack of 40 display cubes
 void BuildGameScene(cw::Scene& scene, const GameData& data) {
     cw::Node& poolNode = scene.CreateNode("ObjectPooler");
     cw::World& world = poolNode.GetWorld();
     auto& pool = poolNode.AddComponent<ObjectPooler>();
     pool.itemsToPool = cw::templates::PoolRecipe::Items(CubeTemplate::Make());
 
-    scene.CreateNode("StackManager").AddComponent<StackManager>();
+    auto& stackManager = scene.CreateNode("StackManager").AddComponent<StackManager>();
 
     cw::Node& reference = scene.CreateNode("ReferencePoint");
     reference.SetPosition(cw::templates::LevelLayout::kReference);
@@ -55,7 +95,24 @@ void BuildGameScene(cw::Scene& scene, const GameData& data) {
     generator.levelStructs = data.levels;
     generator.referenceTr = &reference;
     generator.firstCube = firstCube.GetComponent<StackObject>();
-    cw::templates::AssignLevelTemplates(generator);
+    cw::templates::LevelPieceHooks hooks = cw::templates::ObstacleAndTutorialHooks();
+    hooks.levelEnd = cw::templates::LevelEndBehaviour();
+    cw::templates::AssignLevelTemplates(generator, hooks);
+
+    cw::Node& bounds = world.Instantiate(cw::templates::PlatformBoundsTemplate::Make());
+    cw::Node& runRoot = world.Instantiate(
+        cw::templates::AvatarTemplate::Make(stackManager, *bounds.GetComponent<cw::BoxCollider>()),
+        cw::templates::LevelLayout::kAvatarStart, cw::IdentityQuat());
+    cw::Node& avatar = *runRoot.FindChild(cw::templates::AvatarTemplate::kAvatarName);
+
+    auto& swipe = scene.CreateNode("SwipeController").AddComponent<SwipeController>();
+
+    auto& mover = scene.CreateNode("AdaptiveMover").AddComponent<AdaptiveMover>();
+    mover.Parent = &runRoot;
+    mover.PlayerTr = &avatar;
+    mover.baseCubePrefab = DisplayCubeTemplate::Make();
+    mover.spreadedCubePrefab = SpreadLayoutTemplate::Make();
+    mover.swipeController = &swipe;
 }
 
 cw::GameDefinition CubewayGame() {
@@ -77,6 +134,9 @@ cw::GameDefinition CubewayGame() {
         world.RegisterScene({kManagersScene, kManagersSceneName, BuildManagersScene});
         world.RegisterScene({kGameScene, kGameSceneName,
                              [data](cw::Scene& scene) { BuildGameScene(scene, *data); }});
+        if (app.Options().autoplay) {
+            AddAutoPlayer(app);
+        }
     };
     game.firstScene = kBootScene;
     return game;

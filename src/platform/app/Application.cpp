@@ -1,6 +1,7 @@
 #include "platform/app/Application.h"
 
 #include "platform/Version.h"
+#include "platform/input/Input.h"
 #include "platform/runtime/World.h"
 #include "platform/services/Analytics.h"
 #include "platform/services/Haptics.h"
@@ -53,6 +54,11 @@ std::string Application::Version() {
     return kVersion;
 }
 
+double Application::WallMilliseconds() const {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started_)
+        .count();
+}
+
 RunningPlatform Application::Platform() {
 #if defined(__ANDROID__)
     return RunningPlatform::Android;
@@ -97,6 +103,8 @@ std::optional<int> Application::Initialize(const GameDefinition& game) {
         std::make_unique<JsonLinesSink>(dataDir_ / JsonLinesSink::kFileName));
     analytics_->SetEnabled(options_.analytics);
 
+    input_ = std::make_unique<Input>();
+
     world_ = std::make_unique<World>(*random_);
     Services services;
     services.application = this;
@@ -104,6 +112,7 @@ std::optional<int> Application::Initialize(const GameDefinition& game) {
     services.haptics = haptics_.get();
     services.analytics = analytics_.get();
     services.resources = resources_.get();
+    services.input = input_.get();
     world_->SetServices(services);
 
     World* world = world_.get();
@@ -131,6 +140,7 @@ void Application::AddQuitHook(std::function<void()> hook) {
 }
 
 void Application::StepFrame() {
+    input_->BeginFrame();
     world_->Frame(world_->GetTime().TargetFrameTicks());
 }
 
@@ -144,6 +154,7 @@ int Application::Run() {
         // the loop sleeps to the next deadline, which advances by whole frames so the
         // pace never drifts.
         const Ticks frame = world_->GetTime().TargetFrameTicks();
+        input_->BeginFrame();
         world_->Frame(frame);
         ++frames;
         if (!options_.fast) {

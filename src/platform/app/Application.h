@@ -7,9 +7,14 @@
 // Start-up order: command line, data directory, log file, the game's authored data
 // (checked before the store is opened, so bad data never touches a save), the store,
 // the world and the game's scenes, then the first scene is loaded.
+//
+// Every frame the input takes the events its source received since the previous frame
+// (Input::BeginFrame) right before World::Frame, so the whole frame sees one fixed input
+// state.
 #include "platform/app/CommandLine.h"
 #include "platform/runtime/Time.h"
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -21,6 +26,7 @@ namespace cw {
 class Analytics;
 class Application;
 class Haptics;
+class Input;
 class Random;
 class Resources;
 class Store;
@@ -60,7 +66,7 @@ public:
     // Called once when the application quits, after the components' quit hooks.
     void AddQuitHook(std::function<void()> hook);
 
-    // Advances exactly one frame (tests and tools drive the loop themselves).
+    // Advances exactly one frame, input first (tests and tools drive the loop themselves).
     void StepFrame();
 
     const AppOptions& Options() const { return options_; }
@@ -70,7 +76,13 @@ public:
     Haptics& GetHaptics() { return *haptics_; }
     Analytics& GetAnalytics() { return *analytics_; }
     Resources& GetResources() { return *resources_; }
+    // The input; backends and scripted players inject events into its Source().
+    Input& GetInput() { return *input_; }
     const std::filesystem::path& DataDir() const { return dataDir_; }
+
+    // Milliseconds of wall-clock time since the application was made (the loop's clock,
+    // for timing reports; game logic uses game time).
+    double WallMilliseconds() const;
 
     // The version string of this build.
     static std::string Version();
@@ -81,12 +93,14 @@ private:
     void Shutdown();
 
     AppOptions options_;
+    std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
     std::filesystem::path dataDir_;
     std::unique_ptr<Random> random_;
     std::unique_ptr<Resources> resources_;
     std::unique_ptr<Store> store_;
     std::unique_ptr<Haptics> haptics_;
     std::unique_ptr<Analytics> analytics_;
+    std::unique_ptr<Input> input_;
     std::unique_ptr<World> world_;
     std::vector<std::function<void()>> quitHooks_;
     bool quitRequested_ = false;

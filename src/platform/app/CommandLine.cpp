@@ -30,6 +30,11 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     auto* seedOpt = cli.add_option("--seed", seed, "Seed of the game's random generator")
                         ->check(CLI::NonNegativeNumber);
     cli.add_flag("--no-analytics", noAnalytics, "Write no analytics events");
+    cli.add_flag("--autoplay", opts.autoplay, "Let the computer player play");
+    std::int32_t levels = 0;
+    auto* levelsOpt =
+        cli.add_option("--levels", levels, "With --autoplay: play N levels, then quit")
+            ->check(CLI::PositiveNumber);
 
     // CLI11 wants argv-style input with the program name first.
     std::vector<std::string> reversed(args.rbegin(), args.rend());
@@ -59,6 +64,9 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     }
     if (*seedOpt) {
         opts.seed = seed;
+    }
+    if (*levelsOpt) {
+        opts.levels = levels;
     }
     opts.analytics = !noAnalytics;
     result.options = opts;

@@ -25,6 +25,10 @@ struct AppOptions {
     std::optional<std::uint64_t> seed;
     // Write analytics events.
     bool analytics = true;
+    // Let the computer player play (through the same input path as a person).
+    bool autoplay = false;
+    // With autoplay: play this many levels, then quit.
+    std::optional<std::int32_t> levels;
 };
 
 // The outcome of parsing: options to run with, or an exit status (0 after --help or

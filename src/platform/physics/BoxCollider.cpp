@@ -20,6 +20,7 @@ void BoxCollider::SetCentre(const Vec3& centre) {
     Vec3 value = centre;
     if (Accept(value, "centre", true)) {
         centre_ = value;
+        Touch();
     }
 }
 
@@ -27,6 +28,7 @@ void BoxCollider::SetSize(const Vec3& size) {
     Vec3 value = size;
     if (Accept(value, "size", false)) {
         size_ = value;
+        Touch();
     }
 }
 
@@ -45,6 +47,20 @@ void BoxCollider::OnCreate() {
 
 void BoxCollider::OnDestroy() {
     Leave();
+}
+
+void BoxCollider::OnActivate() {
+    Touch();
+}
+
+void BoxCollider::OnDeactivate() {
+    Touch();
+}
+
+void BoxCollider::Touch() const {
+    if (physics_ != nullptr) {
+        physics_->Touch(*this);
+    }
 }
 
 void BoxCollider::Leave() {

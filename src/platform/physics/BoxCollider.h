@@ -39,10 +39,14 @@ public:
     // Joins the world's physics (next Step) / leaves it.
     void OnCreate() override;
     void OnDestroy() override;
+    // Tell the world's physics to look at the collider's live state at the next Step.
+    void OnActivate() override;
+    void OnDeactivate() override;
 
 private:
     friend class PhysicsWorld;
     void Leave();
+    void Touch() const;
     // Checks a value for the named field; returns false to reject it.
     bool Accept(Vec3& value, const char* field, bool allowNegative) const;
 

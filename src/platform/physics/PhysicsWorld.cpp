@@ -4,7 +4,9 @@
 #include "platform/runtime/Node.h"
 #include "platform/services/Log.h"
 
-#include <btBulletCollisionCommon.h>
+#include <BulletCollision/BroadphaseCollision/btDbvt.h>
+#include <BulletCollision/CollisionDispatch/btBoxBoxDetector.h>
+#include <BulletCollision/CollisionShapes/btBoxShape.h>
 
 #include <algorithm>
 #include <utility>
@@ -13,37 +15,109 @@ namespace cw {
 
 namespace {
 
+// A moved box gets a leaf this much larger on every side, stretched ahead along its last
+// move, so that while it keeps moving the same way the tree is not touched at every step.
+constexpr btScalar kLeafMargin = 0.05f;
+constexpr btScalar kLookAhead = 2.0f;
+// A box not written for this many steps goes back from the tree of moving boxes to the
+// tree of resting ones.
+constexpr std::uint64_t kSettleSteps = 8;
+// Added to the exact bounds so that rounding in them never hides a box that penetrates
+// by a hair; the box test decides the contact.
+constexpr btScalar kBoundsSlack = 1e-4f;
+
 btVector3 ToBullet(const Vec3& v) {
     return {v.x, v.y, v.z};
 }
 btQuaternion ToBullet(const Quat& q) {
     return {q.x, q.y, q.z, q.w};
 }
-// Bullet keeps filter bits in an int; layer 31 is its sign bit.
-int FilterBits(std::uint32_t bits) {
-    return static_cast<int>(bits);
-}
 
-// A registered collider and its object in the collision library. The fields after
-// `object` hold what was last written, to tell what changed.
+// Which bounds tree holds an entry's leaf.
+enum class Home : std::uint8_t { None, Settled, Active };
+
+// A registered collider and what was last written of it: its box in the world, its layer
+// bits and its leaf in a bounds tree (while live).
 struct Entry {
     ColliderId id = 0;
-    // The collider unregisters (removing this entry) before it goes, so this never
-    // dangles; the weak references are for event snapshots, which outlive entries.
+    // The collider and its node. The collider unregisters (releasing this entry) before it
+    // or its node goes, so these never dangle; the weak references are for event
+    // snapshots, which outlive entries.
     BoxCollider* collider = nullptr;
+    const Node* owner = nullptr;
     WeakRef<BoxCollider> colliderRef;
     WeakRef<Node> node;
-    std::unique_ptr<btBoxShape> shape;
-    btCollisionObject object;
-    bool inWorld = false;
+
     bool live = false;
-    bool awake = false;
-    int layer = 0;
-    std::uint32_t mask = 0;
+    // Written in this step: tested against everything its box reaches.
+    bool moving = false;
+    // Waiting in the list of entries to look at in the next step.
+    bool dirty = false;
+    Home home = Home::None;
+    // Indices in the list of live entries and in the list of the active tree's entries.
+    std::size_t liveIndex = 0;
+    std::size_t activeIndex = 0;
+    // The step in which the entry was last written.
+    std::uint64_t writtenAt = 0;
+
+    // As last written.
     std::uint64_t poseVersion = 0;
+    int layer = 0;
+    std::uint32_t group = 0;
+    std::uint32_t mask = 0;
     Vec3 centre{0.0f};
     Vec3 size{-1.0f};
     Vec3 halfExtents{-1.0f};
+    std::unique_ptr<btBoxShape> shape;
+    btTransform pose;
+    btDbvtVolume bounds;
+    // How far the bounds moved at the last write.
+    btVector3 shift{0.0f, 0.0f, 0.0f};
+    btDbvtNode* leaf = nullptr;
+};
+
+// What the per-step poll reads of a live collider, packed so that the walk over
+// thousands of resting colliders touches little more than their nodes.
+struct Watch {
+    const Node* node = nullptr;
+    std::uint64_t poseVersion = 0;
+    Entry* entry = nullptr;
+    int layer = 0;
+};
+
+// An entry by id; the entry is released (left empty) when its collider unregisters and
+// the slot is dropped at the next step, so unregistering thousands at once stays linear.
+struct Slot {
+    ColliderId id = 0;
+    std::unique_ptr<Entry> entry;
+};
+
+// A bounds tree that rebuilds itself once it has taken many single inserts: inserting
+// boxes one by one in the order of a level's layout makes a tree as deep as a list. A
+// rebuild after every quarter of the leaves keeps the cost per insert small, also while a
+// level's thousands of colliders join in one step.
+struct BoundsTree {
+    // Below this many leaves a rebuild is not worth it. Rebuilds split the leaves top-down
+    // until kBottomUp are left, then pair those bottom-up (which costs the cube of their
+    // number, so the default of 128 would take tens of milliseconds for a level).
+    static constexpr int kMinRebuild = 16;
+    static constexpr int kBottomUp = 8;
+
+    btDbvt tree;
+    int inserted = 0;
+
+    btDbvtNode* Insert(const btDbvtVolume& bounds, Entry& e) {
+        btDbvtNode* leaf = tree.insert(bounds, &e);
+        if (++inserted * 4 >= tree.m_leaves && tree.m_leaves >= kMinRebuild) {
+            // Leaves keep their nodes: only the inner nodes are rebuilt.
+            tree.optimizeTopDown(kBottomUp);
+            inserted = 0;
+        }
+        return leaf;
+    }
+    void Query(const btDbvtVolume& bounds, btDbvt::ICollide& policy) const {
+        tree.collideTV(tree.m_root, bounds, policy);
+    }
 };
 
 // One contact event, captured before any handler runs; index 0 is the lower id.
@@ -60,69 +134,100 @@ struct Event {
     }
 };
 
-// The dispatcher, keeping the pairs found touching among those tested in this step.
-class ContactDispatcher final : public btCollisionDispatcher {
-public:
-    explicit ContactDispatcher(btCollisionConfiguration* config) : btCollisionDispatcher(config) {}
+// Notes whether the box test found a point of negative distance (boxes that only touch
+// faces report none below zero).
+struct PenetrationResult final : btDiscreteCollisionDetectorInterface::Result {
+    bool penetrating = false;
 
-    std::vector<PairKey> touched;
-    btManifoldArray manifolds;
+    void setShapeIdentifiersA(int, int) override {}
+    void setShapeIdentifiersB(int, int) override {}
+    void addContactPoint(const btVector3&, const btVector3&, btScalar depth) override {
+        penetrating = penetrating || depth < 0.0f;
+    }
 };
 
-// The dispatcher's near callback: runs for every broadphase pair in each step.
-// - A pair of two resting objects is not tested; its contact stays as it was.
-// - Box pairs keep contact points from step to step and only drop a point once it
-//   separates; a point whose normal flipped while one box passed through the other reads
-//   ever deeper as they separate and would keep the contact forever. So a pair that is tested
-//   starts from no points, and its contact is what overlaps now.
-void TestPair(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
-              const btDispatcherInfo& info) {
-    const auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
-    const auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
-    if (!a->isActive() && !b->isActive()) {
-        return;
-    }
-    auto& contacts = static_cast<ContactDispatcher&>(dispatcher);
-    btManifoldArray& manifolds = contacts.manifolds;
-    if (pair.m_algorithm != nullptr) {
-        manifolds.resize(0);
-        pair.m_algorithm->getAllContactManifolds(manifolds);
-        for (int i = 0; i < manifolds.size(); ++i) {
-            manifolds[i]->clearManifold();
-        }
-    }
-    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
-    if (pair.m_algorithm == nullptr) {
-        return;
-    }
-    manifolds.resize(0);
-    pair.m_algorithm->getAllContactManifolds(manifolds);
-    for (int i = 0; i < manifolds.size(); ++i) {
-        const btPersistentManifold& m = *manifolds[i];
-        for (int p = 0; p < m.getNumContacts(); ++p) {
-            if (m.getContactPoint(p).getDistance() < 0.0f) {
-                contacts.touched.push_back(
-                    MakePairKey(static_cast<const Entry*>(a->getUserPointer())->id,
-                                static_cast<const Entry*>(b->getUserPointer())->id));
-                return;
-            }
-        }
-    }
+bool Penetrate(const Entry& a, const Entry& b) {
+    btBoxBoxDetector detector(a.shape.get(), b.shape.get());
+    btDiscreteCollisionDetectorInterface::ClosestPointInput input;
+    input.m_transformA = a.pose;
+    input.m_transformB = b.pose;
+    PenetrationResult result;
+    detector.getClosestPoints(input, result, nullptr);
+    return result.penetrating;
 }
+
+const Entry& EntryOf(const btDbvtNode* leaf) {
+    return *static_cast<const Entry*>(leaf->data);
+}
+
+// Takes the leaves that the tree queries report and keeps the pairs in contact: either
+// the leaves one moving entry's bounds reach, or pairs of leaves whose bounds overlap.
+struct PairQuery final : btDbvt::ICollide {
+    using btDbvt::ICollide::Process;
+
+    const Entry* self = nullptr;
+    std::vector<PairKey>* touched = nullptr;
+
+    void Process(const btDbvtNode* leaf) override {
+        const Entry& other = EntryOf(leaf);
+        // Two moving entries both query: the lower id's query keeps the pair.
+        if (&other != self && !(other.moving && other.id < self->id)) {
+            Test(*self, other);
+        }
+    }
+    void Process(const btDbvtNode* a, const btDbvtNode* b) override {
+        const Entry& first = EntryOf(a);
+        const Entry& second = EntryOf(b);
+        if (first.moving || second.moving) {
+            Test(first, second);
+        }
+    }
+
+    void Test(const Entry& a, const Entry& b) {
+        // Leaves of moved boxes are larger than the boxes.
+        if (!Intersect(a.bounds, b.bounds)) {
+            return;
+        }
+        if ((a.group & b.mask) == 0 || (b.group & a.mask) == 0) {
+            return;
+        }
+        if (Penetrate(a, b)) {
+            touched->push_back(MakePairKey(a.id, b.id));
+        }
+    }
+};
 
 } // namespace
 
 struct PhysicsWorld::Impl {
-    btDefaultCollisionConfiguration config;
-    ContactDispatcher dispatcher{&config};
-    btDbvtBroadphase broadphase;
-    btCollisionWorld world{&dispatcher, &broadphase, &config};
+    // Bounds of every live collider: those written in the last kSettleSteps steps (with
+    // room to move) and the others. Only colliders written in a step query them, so two
+    // resting colliders are never paired or tested, and a query from a box that moves
+    // through empty space ends at the root of the resting tree.
+    BoundsTree settled;
+    BoundsTree active;
+    PairQuery query;
+    std::uint64_t stepCount = 0;
 
     LayerMatrix layers;
-    // Every registered collider, by ascending id.
-    std::vector<std::unique_ptr<Entry>> entries;
-    // Entries written in the last step (awake in the collision library).
+    // Set when the matrix changes: every live collider's mask is looked at again.
+    bool layersChanged = false;
+    // Every registered collider, by ascending id (with empty slots until the next step).
+    std::vector<Slot> entries;
+    std::size_t released = 0;
+    // Live entries, in no particular order: the ones polled for moves and layer changes.
+    std::vector<Watch> live;
+    // Entries in the active tree.
+    std::vector<Entry*> actives;
+    // Entries whose live state, centre or size may have changed (told by the collider).
+    std::vector<Entry*> dirty;
+    // Live entries found moved or re-layered by the poll.
+    std::vector<Entry*> stale;
+    // Entries written in this step.
     std::vector<Entry*> moving;
+    // Ids whose contacts cannot be carried over to this step: written, taken out or
+    // unregistered since the last one.
+    std::vector<ColliderId> changed;
     // Nodes of colliders unregistered since the last step, for delivering their ends.
     std::vector<std::pair<ColliderId, WeakRef<Node>>> retired;
     // Pairs in contact as of the last step, sorted.
@@ -136,89 +241,122 @@ struct PhysicsWorld::Impl {
     std::uint64_t pushes = 0;
     bool stepping = false;
 
-    Impl() {
-        // Only awake (written this step) objects get their bounds recomputed; resting ones
-        // have not moved.
-        world.setForceUpdateAllAabbs(false);
-        dispatcher.setNearCallback(&TestPair);
-    }
+    Impl() { query.touched = &found; }
     Impl(const Impl&) = delete;
     Impl& operator=(const Impl&) = delete;
-    ~Impl() {
-        // Take the objects out of the collision world before the entries that own them go.
-        for (auto& e : entries) {
-            if (e->inWorld) {
-                world.removeCollisionObject(&e->object);
-            }
-        }
-    }
+    ~Impl() = default;
 
-    std::vector<std::unique_ptr<Entry>>::iterator Lower(ColliderId id) {
-        return std::lower_bound(
-            entries.begin(), entries.end(), id,
-            [](const std::unique_ptr<Entry>& e, ColliderId v) { return e->id < v; });
+    std::vector<Slot>::iterator Lower(ColliderId id) {
+        return std::lower_bound(entries.begin(), entries.end(), id,
+                                [](const Slot& s, ColliderId v) { return s.id < v; });
     }
     Entry* Find(ColliderId id) {
         auto it = Lower(id);
-        return it != entries.end() && (*it)->id == id ? it->get() : nullptr;
+        return it != entries.end() && it->id == id ? it->entry.get() : nullptr;
+    }
+    void MarkDirty(Entry& e) {
+        if (!e.dirty) {
+            e.dirty = true;
+            dirty.push_back(&e);
+        }
     }
 
+    void DropReleased();
     void Sync();
+    void Refresh(Entry& e);
     void WritePose(Entry& e, const BoxCollider& collider, const Node& node);
+    void Place(Entry& e);
+    void Settle(Entry& e);
+    void TakeOut(Entry& e);
     void Disable(Entry& e);
+    void AddLive(Entry& e);
+    void RemoveLive(Entry& e);
+    void Detect();
     void Collect();
     void Capture();
     void Deliver(const Event& event);
 };
 
+void PhysicsWorld::Impl::DropReleased() {
+    if (released == 0) {
+        return;
+    }
+    entries.erase(std::remove_if(entries.begin(), entries.end(),
+                                 [](const Slot& s) { return s.entry == nullptr; }),
+                  entries.end());
+    released = 0;
+}
+
 void PhysicsWorld::Impl::Sync() {
     for (Entry* e : moving) {
-        e->object.forceActivationState(ISLAND_SLEEPING);
-        e->awake = false;
+        e->moving = false;
     }
     moving.clear();
+    ++stepCount;
+    for (std::size_t i = 0; i < actives.size();) {
+        if (stepCount - actives[i]->writtenAt > kSettleSteps) {
+            Settle(*actives[i]); // moves the last entry to i
+        } else {
+            ++i;
+        }
+    }
 
-    for (auto& owned : entries) {
-        Entry& e = *owned;
-        const BoxCollider* collider = e.collider;
-        if (!collider->IsActiveAndEnabled()) {
-            if (e.live) {
-                Disable(e);
-            }
-            continue;
+    for (Entry* e : dirty) {
+        e->dirty = false;
+        Refresh(*e);
+    }
+    dirty.clear();
+
+    // Nodes tell nothing when they move or change layer, so every live collider's node is
+    // polled; this is the one walk over all colliders, and it reads two fields of each.
+    for (const Watch& w : live) {
+        if (layersChanged || w.node->PoseVersion() != w.poseVersion || w.node->Layer() != w.layer) {
+            stale.push_back(w.entry);
         }
-        const Node& node = collider->GetNode();
-        const int layer = node.Layer();
-        const std::uint32_t mask = layers.Row(layer);
-        const bool poseChanged = node.PoseVersion() != e.poseVersion ||
-                                 collider->Centre() != e.centre || collider->Size() != e.size;
-        const bool filterChanged = !e.live || layer != e.layer || mask != e.mask;
-        if (!poseChanged && !filterChanged) {
-            continue;
+    }
+    layersChanged = false;
+    for (Entry* e : stale) {
+        Refresh(*e);
+    }
+    stale.clear();
+}
+
+void PhysicsWorld::Impl::Refresh(Entry& e) {
+    const BoxCollider& collider = *e.collider;
+    if (!collider.IsActiveAndEnabled()) {
+        if (e.live) {
+            Disable(e);
         }
-        if (poseChanged) {
-            WritePose(e, *collider, node);
-        }
-        e.layer = layer;
-        e.mask = mask;
-        const int group = FilterBits(LayerMatrix::Bit(layer));
-        if (!e.inWorld) {
-            world.addCollisionObject(&e.object, group, FilterBits(mask));
-            e.inWorld = true;
-        } else if (filterChanged) {
-            // The broadphase checks filters only when it adds a pair: re-creating the proxy
-            // drops the pairs the new filter excludes and finds the ones it now admits.
-            btBroadphaseProxy* proxy = e.object.getBroadphaseHandle();
-            proxy->m_collisionFilterGroup = group;
-            proxy->m_collisionFilterMask = FilterBits(mask);
-            world.refreshBroadphaseProxy(&e.object);
-        }
+        return;
+    }
+    const Node& node = *e.owner;
+    const int layer = node.Layer();
+    const std::uint32_t mask = layers.Row(layer);
+    const bool poseChanged = node.PoseVersion() != e.poseVersion || collider.Centre() != e.centre ||
+                             collider.Size() != e.size;
+    const bool filterChanged = !e.live || layer != e.layer || mask != e.mask;
+    if (!poseChanged && !filterChanged) {
+        return;
+    }
+    if (poseChanged) {
+        WritePose(e, collider, node);
+    }
+    e.layer = layer;
+    e.group = LayerMatrix::Bit(layer);
+    e.mask = mask;
+    if (e.live) {
+        Watch& w = live[e.liveIndex];
+        w.poseVersion = e.poseVersion;
+        w.layer = e.layer;
+    } else {
         e.live = true;
-        // Awake objects are tested against what they overlap; a pair of two sleeping ones
-        // keeps its last result (neither has changed since).
-        e.object.forceActivationState(DISABLE_DEACTIVATION);
-        e.awake = true;
+        AddLive(e);
+    }
+    Place(e);
+    if (!e.moving) {
+        e.moving = true;
         moving.push_back(&e);
+        changed.push_back(e.id);
         ++pushes;
     }
 }
@@ -226,41 +364,141 @@ void PhysicsWorld::Impl::Sync() {
 void PhysicsWorld::Impl::WritePose(Entry& e, const BoxCollider& collider, const Node& node) {
     const Vec3 half = glm::abs(collider.Size() * node.LossyScale()) * 0.5f;
     if (!e.shape || half != e.halfExtents) {
-        auto shape = std::make_unique<btBoxShape>(ToBullet(half));
-        e.object.setCollisionShape(shape.get());
-        e.shape = std::move(shape);
+        e.shape = std::make_unique<btBoxShape>(ToBullet(half));
         e.halfExtents = half;
     }
-    const btTransform pose(ToBullet(glm::normalize(node.Rotation())),
-                           ToBullet(node.TransformPoint(collider.Centre())));
-    e.object.setWorldTransform(pose);
+    e.pose = btTransform(ToBullet(glm::normalize(node.Rotation())),
+                         ToBullet(node.TransformPoint(collider.Centre())));
+    btVector3 lo;
+    btVector3 hi;
+    e.shape->getAabb(e.pose, lo, hi);
+    const btVector3 slack(kBoundsSlack, kBoundsSlack, kBoundsSlack);
+    const btDbvtVolume bounds = btDbvtVolume::FromMM(lo - slack, hi + slack);
+    e.shift = e.leaf != nullptr ? bounds.Center() - e.bounds.Center() : btVector3(0, 0, 0);
+    e.bounds = bounds;
     e.poseVersion = node.PoseVersion();
     e.centre = collider.Centre();
     e.size = collider.Size();
 }
 
+void PhysicsWorld::Impl::Place(Entry& e) {
+    e.writtenAt = stepCount;
+    switch (e.home) {
+    case Home::None:
+        // A new or re-enabled box mostly rests from here on.
+        e.leaf = settled.Insert(e.bounds, e);
+        e.home = Home::Settled;
+        return;
+    case Home::Settled: {
+        settled.tree.remove(e.leaf);
+        btDbvtVolume leafBounds = e.bounds;
+        leafBounds.Expand(btVector3(kLeafMargin, kLeafMargin, kLeafMargin));
+        e.leaf = active.Insert(leafBounds, e);
+        e.home = Home::Active;
+        e.activeIndex = actives.size();
+        actives.push_back(&e);
+        return;
+    }
+    case Home::Active:
+        break;
+    }
+    if (e.leaf->volume.Contain(e.bounds)) {
+        return;
+    }
+    // Look ahead along the last move, but never further than the box's own size: a
+    // teleported box would otherwise leave a leaf spanning the level.
+    const btVector3 reach = e.bounds.Extents();
+    btVector3 ahead = e.shift * kLookAhead;
+    ahead.setMax(-reach);
+    ahead.setMin(reach);
+    btDbvtVolume leafBounds = e.bounds;
+    active.tree.update(e.leaf, leafBounds, ahead, kLeafMargin);
+}
+
+void PhysicsWorld::Impl::Settle(Entry& e) {
+    TakeOut(e);
+    e.leaf = settled.Insert(e.bounds, e);
+    e.home = Home::Settled;
+}
+
+void PhysicsWorld::Impl::TakeOut(Entry& e) {
+    if (e.home == Home::Settled) {
+        settled.tree.remove(e.leaf);
+    } else if (e.home == Home::Active) {
+        active.tree.remove(e.leaf);
+        Entry* last = actives.back();
+        actives[e.activeIndex] = last;
+        last->activeIndex = e.activeIndex;
+        actives.pop_back();
+    }
+    e.leaf = nullptr;
+    e.home = Home::None;
+}
+
 void PhysicsWorld::Impl::Disable(Entry& e) {
-    // An empty filter keeps the proxy from new pairs; the existing ones (and their
-    // contact points) must be removed explicitly.
-    btBroadphaseProxy* proxy = e.object.getBroadphaseHandle();
-    proxy->m_collisionFilterGroup = 0;
-    proxy->m_collisionFilterMask = 0;
-    broadphase.getOverlappingPairCache()->removeOverlappingPairsContainingProxy(proxy, &dispatcher);
+    TakeOut(e);
     e.live = false;
+    RemoveLive(e);
+    changed.push_back(e.id);
     ++pushes;
 }
 
+void PhysicsWorld::Impl::AddLive(Entry& e) {
+    e.liveIndex = live.size();
+    live.push_back({e.owner, e.poseVersion, &e, e.layer});
+}
+
+void PhysicsWorld::Impl::RemoveLive(Entry& e) {
+    live[e.liveIndex] = live.back();
+    live[e.liveIndex].entry->liveIndex = e.liveIndex;
+    live.pop_back();
+}
+
+void PhysicsWorld::Impl::Detect() {
+    found.clear();
+    if (moving.empty()) {
+        return;
+    }
+    if (moving.size() * 2 < actives.size()) {
+        // A few of the recently moved boxes move: each queries both trees.
+        for (const Entry* e : moving) {
+            query.self = e;
+            settled.Query(e->bounds, query);
+            active.Query(e->bounds, query);
+        }
+        return;
+    }
+    // Most of the active tree moves: walking it against itself and against the resting
+    // tree at once costs less than a query per box. Boxes that joined or came back to
+    // life this step sit in the resting tree and query it themselves.
+    active.tree.collideTTpersistentStack(active.tree.m_root, active.tree.m_root, query);
+    active.tree.collideTTpersistentStack(active.tree.m_root, settled.tree.m_root, query);
+    for (const Entry* e : moving) {
+        if (e->home == Home::Settled) {
+            query.self = e;
+            settled.Query(e->bounds, query);
+        }
+    }
+}
+
 void PhysicsWorld::Impl::Collect() {
-    found.swap(dispatcher.touched);
-    dispatcher.touched.clear();
+    begins.clear();
+    ends.clear();
+    if (changed.empty()) {
+        // Nothing was written, taken out or unregistered: every pair stays as it was.
+        return;
+    }
     // Pairs of two resting colliders were not tested: they touch as they did.
+    std::sort(changed.begin(), changed.end());
+    auto isChanged = [this](ColliderId id) {
+        return std::binary_search(changed.begin(), changed.end(), id);
+    };
     for (PairKey key : contacts) {
-        const Entry* lo = Find(PairLow(key));
-        const Entry* hi = Find(PairHigh(key));
-        if (lo != nullptr && hi != nullptr && lo->live && hi->live && !lo->awake && !hi->awake) {
+        if (!isChanged(PairLow(key)) && !isChanged(PairHigh(key))) {
             found.push_back(key);
         }
     }
+    changed.clear();
     SortUniquePairs(found);
     DiffPairs(contacts, found, begins, ends);
     std::swap(contacts, found);
@@ -324,8 +562,10 @@ void PhysicsWorld::Impl::Deliver(const Event& event) {
 PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
 
 PhysicsWorld::~PhysicsWorld() {
-    for (auto& e : impl_->entries) {
-        e->collider->physics_ = nullptr;
+    for (Slot& slot : impl_->entries) {
+        if (slot.entry != nullptr) {
+            slot.entry->collider->physics_ = nullptr;
+        }
     }
 }
 
@@ -336,6 +576,7 @@ void PhysicsWorld::SetLayerCollision(int a, int b, bool collide) {
         return;
     }
     impl_->layers.Set(a, b, collide);
+    impl_->layersChanged = true;
 }
 
 bool PhysicsWorld::LayersCollide(int a, int b) const {
@@ -354,8 +595,9 @@ void PhysicsWorld::Step() {
         ~Reset() { flag = false; }
     } reset{s.stepping};
 
+    s.DropReleased();
     s.Sync();
-    s.world.performDiscreteCollisionDetection();
+    s.Detect();
     s.Collect();
     s.Capture();
     // The events are a snapshot: handlers cannot step again, and whatever they change
@@ -366,7 +608,7 @@ void PhysicsWorld::Step() {
 }
 
 std::size_t PhysicsWorld::ColliderCount() const {
-    return impl_->entries.size();
+    return impl_->entries.size() - impl_->released;
 }
 
 std::size_t PhysicsWorld::ContactCount() const {
@@ -392,30 +634,49 @@ std::uint64_t PhysicsWorld::PushCount() const {
 }
 
 ColliderId PhysicsWorld::Register(BoxCollider& collider) {
+    Impl& s = *impl_;
     auto e = std::make_unique<Entry>();
-    e->id = impl_->nextId++;
+    e->id = s.nextId++;
     e->collider = &collider;
     e->colliderRef = &collider;
+    e->owner = &collider.GetNode();
     e->node = &collider.GetNode();
-    e->object.setUserPointer(e.get());
+    s.MarkDirty(*e);
     const ColliderId id = e->id;
-    impl_->entries.push_back(std::move(e));
+    s.entries.push_back({id, std::move(e)});
     return id;
+}
+
+void PhysicsWorld::Touch(const BoxCollider& collider) {
+    if (Entry* e = impl_->Find(collider.Id())) {
+        impl_->MarkDirty(*e);
+    }
 }
 
 void PhysicsWorld::Unregister(BoxCollider& collider) {
     Impl& s = *impl_;
     auto it = s.Lower(collider.Id());
-    if (it == s.entries.end() || (*it)->id != collider.Id()) {
+    if (it == s.entries.end() || it->id != collider.Id() || it->entry == nullptr) {
         return;
     }
-    Entry& e = **it;
-    if (e.inWorld) {
-        s.world.removeCollisionObject(&e.object);
+    Entry& e = *it->entry;
+    auto forget = [&e](std::vector<Entry*>& list) {
+        list.erase(std::remove(list.begin(), list.end(), &e), list.end());
+    };
+    s.TakeOut(e);
+    if (e.live) {
+        s.RemoveLive(e);
     }
-    s.moving.erase(std::remove(s.moving.begin(), s.moving.end(), &e), s.moving.end());
+    if (e.dirty) {
+        forget(s.dirty);
+    }
+    if (e.moving) {
+        forget(s.moving);
+    }
+    s.changed.push_back(e.id);
     s.retired.emplace_back(e.id, e.node);
-    s.entries.erase(it);
+    it->entry.reset();
+    ++s.released;
 }
 
 } // namespace cw

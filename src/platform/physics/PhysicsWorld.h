@@ -92,6 +92,9 @@ private:
     // Called by BoxCollider when it is created and destroyed.
     ColliderId Register(BoxCollider& collider);
     void Unregister(BoxCollider& collider);
+    // Called by BoxCollider when its live state, centre or size may have changed: the
+    // next Step() looks at it again (moves and layer changes are found by polling).
+    void Touch(const BoxCollider& collider);
 
     std::unique_ptr<Impl> impl_;
 };

@@ -18,10 +18,6 @@ void Component::SetEnabled(bool enabled) {
     GetWorld().NotifyActivity({this});
 }
 
-bool Component::IsActiveAndEnabled() const {
-    return !destroyed_ && enabled_ && node_ != nullptr && node_->ActiveInHierarchy();
-}
-
 RoutineId Component::StartRoutine(Routine routine) {
     if (!IsActiveAndEnabled()) {
         GetLogger("runtime").Warning("routine not started: component on '{}' is inactive",

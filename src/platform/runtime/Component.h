@@ -16,6 +16,7 @@
 //   OnDestroy     once, when the component is destroyed
 //   OnQuit        once, when the application quits (before scenes are torn down)
 // Contacts: OnContactBegin / OnContactEnd, in the physics step, while active.
+#include "platform/runtime/Node.h"
 #include "platform/runtime/Routine.h"
 #include "platform/runtime/WeakRef.h"
 
@@ -23,7 +24,6 @@
 
 namespace cw {
 
-class Node;
 class World;
 
 class Component : public Tracked {
@@ -40,7 +40,9 @@ public:
     bool Enabled() const { return enabled_; }
     void SetEnabled(bool enabled);
     // Enabled and on a node active in the hierarchy, and not destroyed.
-    bool IsActiveAndEnabled() const;
+    bool IsActiveAndEnabled() const {
+        return !destroyed_ && enabled_ && node_ != nullptr && node_->ActiveInHierarchy();
+    }
 
     // ---- hooks (see the order above) ----------------------------------------------------
     virtual void OnCreate() {}

@@ -8,6 +8,7 @@ namespace cw {
 class Application;
 class Analytics;
 class Haptics;
+class Input;
 class Resources;
 class Store;
 
@@ -17,6 +18,8 @@ struct Services {
     Haptics* haptics = nullptr;
     Analytics* analytics = nullptr;
     Resources* resources = nullptr;
+    // This frame's touches, mouse, keys and screen size.
+    Input* input = nullptr;
 };
 
 } // namespace cw

@@ -210,7 +210,7 @@ void World::CreateComponent(Component& c) {
     c.created_ = true;
     c.registryIndex_ = components_.size();
     components_.push_back(&c);
-    unstarted_.push_back(&c);
+    live_.push_back(0);
     c.OnCreate();
     NotifyActivity({&c});
 }
@@ -224,9 +224,14 @@ void World::NotifyActivity(const std::vector<Component*>& components) {
         const bool want = c->IsActiveAndEnabled();
         if (want && !c->activeNotified_) {
             c->activeNotified_ = true;
+            live_[c->registryIndex_] = 1;
+            if (!c->started_) {
+                startQueue_.push_back(c);
+            }
             c->OnActivate();
         } else if (!want && c->activeNotified_) {
             c->activeNotified_ = false;
+            live_[c->registryIndex_] = 0;
             routines_.StopAll(*c);
             c->OnDeactivate();
         }
@@ -282,12 +287,15 @@ void World::DestroyNow(Node& node) {
         c->destroyed_ = true;
         if (wasCreated) {
             components_[c->registryIndex_] = nullptr;
+            live_[c->registryIndex_] = 0;
+            needsCompact_ = true;
             c->OnDestroy();
         }
     }
     // Forget raw pointers that are about to dangle.
     auto dying = [&](Component* c) { return c != nullptr && c->destroyed_; };
-    unstarted_.erase(std::remove_if(unstarted_.begin(), unstarted_.end(), dying), unstarted_.end());
+    startQueue_.erase(std::remove_if(startQueue_.begin(), startQueue_.end(), dying),
+                      startQueue_.end());
     pendingCreate_.erase(std::remove_if(pendingCreate_.begin(), pendingCreate_.end(), dying),
                          pendingCreate_.end());
 
@@ -304,31 +312,31 @@ void World::DestroyNow(Node& node) {
 // ---- loop -------------------------------------------------------------------------------
 
 void World::RunStartPhase() {
-    auto batch = std::move(unstarted_);
-    unstarted_.clear();
-    std::vector<Component*> waiting;
+    // Only components that became active since the last start phase can need a start;
+    // inactive ones are queued again when they are first activated.
+    auto batch = std::move(startQueue_);
+    startQueue_.clear();
+    std::sort(batch.begin(), batch.end(), [](const Component* a, const Component* b) {
+        return a->registryIndex_ < b->registryIndex_;
+    });
+    batch.erase(std::unique(batch.begin(), batch.end()), batch.end());
     for (Component* c : batch) {
-        if (c->destroyed_) {
-            continue;
-        }
-        if (!c->IsActiveAndEnabled()) {
-            waiting.push_back(c);
+        if (c->started_ || c->destroyed_ || !c->IsActiveAndEnabled()) {
             continue;
         }
         c->started_ = true;
         c->OnStart();
     }
-    // Keep the creation order: inactive ones first (they were created earlier), then any
-    // created during this phase.
-    waiting.insert(waiting.end(), unstarted_.begin(), unstarted_.end());
-    unstarted_ = std::move(waiting);
 }
 
 void World::RunPhysicsPhase() {
     const std::size_t count = components_.size();
     for (std::size_t i = 0; i < count; ++i) {
+        if (!live_[i]) {
+            continue;
+        }
         Component* c = components_[i];
-        if (c && c->started_ && c->IsActiveAndEnabled()) {
+        if (c->started_ && c->IsActiveAndEnabled()) {
             c->OnPhysicsStep();
         }
     }
@@ -338,22 +346,31 @@ void World::RunPhysicsPhase() {
 void World::RunFramePhase() {
     const std::size_t count = components_.size();
     for (std::size_t i = 0; i < count; ++i) {
+        if (!live_[i]) {
+            continue;
+        }
         Component* c = components_[i];
-        if (c && c->started_ && c->IsActiveAndEnabled()) {
+        if (c->started_ && c->IsActiveAndEnabled()) {
             c->OnFrame();
         }
     }
 }
 
 void World::Compact() {
+    if (!needsCompact_) {
+        return;
+    }
+    needsCompact_ = false;
     std::size_t out = 0;
-    for (Component* c : components_) {
-        if (c) {
+    for (std::size_t i = 0; i < components_.size(); ++i) {
+        if (Component* c = components_[i]) {
             c->registryIndex_ = out;
+            live_[out] = live_[i];
             components_[out++] = c;
         }
     }
     components_.resize(out);
+    live_.resize(out);
 }
 
 void World::Frame(Ticks duration) {

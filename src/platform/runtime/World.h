@@ -150,7 +150,12 @@ private:
     // Every created, not destroyed component, in creation order (nullptr = destroyed,
     // removed at the end of the frame).
     std::vector<Component*> components_;
-    std::vector<Component*> unstarted_;
+    // Parallel to components_: 1 while the component is active (has had OnActivate), so
+    // the walks skip the many parked ones (pooled cubes) without touching them.
+    std::vector<std::uint8_t> live_;
+    // Components that became active and have not started yet.
+    std::vector<Component*> startQueue_;
+    bool needsCompact_ = false;
     std::vector<WeakRef<Node>> destroyQueue_;
     Ticks physicsAccumulator_ = 0;
     bool quit_ = false;

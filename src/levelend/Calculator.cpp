@@ -1,0 +1,95 @@
+#include "levelend/Calculator.h"
+
+#include "core/EventManager.h"
+#include "core/GameManager.h"
+#include "levelend/Player.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/TextLabel.h"
+#include "platform/runtime/Node.h"
+#include "platform/runtime/Scene.h"
+#include "platform/services/Log.h"
+#include "stack/StackObject.h"
+
+#include <string>
+
+using qv::tarn::globalDefines::CubeValue;
+using qv::tarn::globalDefines::ObjHierarcy;
+using qv::tarn::globalDefines::StackObject;
+
+namespace {
+
+// Shows or hides the node of an effect (an unset effect is skipped).
+cw::ParticleSystem* ShowEffect(const cw::WeakRef<cw::ParticleSystem>& effect, bool shown) {
+    cw::ParticleSystem* system = effect.Get();
+    if (system) {
+        system->GetNode().SetActive(shown);
+    }
+    return system;
+}
+
+} // namespace
+
+void Calculator::SetTotal(std::int32_t value) {
+    total_ = value;
+    if (GameManager* manager = GameManager::instance.Get()) {
+        manager->SetPoint(value);
+    }
+}
+
+void Calculator::UpdateCalculator(ObjHierarcy objHierarcy) {
+    SetTotal(total_ + CubeValue(objHierarcy));
+    if (cw::TextLabel* label = totalLabel.Get()) {
+        label->SetText(std::to_string(total_));
+    }
+    cw::GetLogger("levelend").Info("calc_dep");
+}
+
+void Calculator::LevelEnd(std::int32_t /*i*/) {}
+
+void Calculator::ProcessConfetti() {
+    if (cw::ParticleSystem* confetti = ShowEffect(levelEndConfetti, true)) {
+        confetti->Play();
+    }
+    ShowEffect(levelEndParticle, false);
+}
+
+void Calculator::OnActivate() {
+    EventManager::onDepositCalculation.Subscribe(this, &Calculator::UpdateCalculator);
+    EventManager::onLevelEnded.Subscribe(this, &Calculator::LevelEnd);
+    Player* found = nullptr;
+    GetNode().GetScene().ForEachNode([&found](cw::Node& node) {
+        if (!found) {
+            found = node.GetComponent<Player>();
+        }
+    });
+    player_ = found;
+}
+
+void Calculator::OnDeactivate() {
+    EventManager::onDepositCalculation.Unsubscribe(this, &Calculator::UpdateCalculator);
+    EventManager::onLevelEnded.Unsubscribe(this, &Calculator::LevelEnd);
+}
+
+void Calculator::OnStart() {
+    ShowEffect(particle, false);
+    SetTotal(0);
+}
+
+void Calculator::OnContactBegin(cw::Node& other) {
+    if (other.GetComponent<StackObject>()) {
+        if (cw::ParticleSystem* system = ShowEffect(particle, true)) {
+            system->Play();
+        }
+    }
+}
+
+void Calculator::OnContactEnd(cw::Node& other) {
+    if (other.GetComponent<StackObject>()) {
+        ShowEffect(particle, false);
+    }
+    if (other.GetComponent<Player>()) {
+        if (cw::TextLabel* label = totalLabel.Get()) {
+            label->SetText("DEPOSIT");
+        }
+    }
+}

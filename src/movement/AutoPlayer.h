@@ -1,0 +1,87 @@
+#pragma once
+
+// A computer player for demos, soak tests and benchmarks. It plays through the same input
+// path as a person: it holds the (synthetic) mouse button down during a run and drags
+// sideways, steering the avatar toward the loose cubes ahead and away from spike bodies
+// and hammer heads. Its choices depend only on the scene, so a run is repeated by its
+// seed.
+//
+// It also drives the level loop of a headless session: it starts each placed level as the
+// tap-to-play button does, takes the claim path 1.5 s after the climb (when the completed
+// screen would offer it), prints one line per level and asks the application to quit
+// after the number of levels it was given.
+#include "platform/runtime/Component.h"
+#include "platform/runtime/Math.h"
+#include "platform/runtime/WeakRef.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace cw {
+class Input;
+class Node;
+} // namespace cw
+
+class AutoPlayer final : public cw::Component {
+public:
+    // What one level came to, as printed.
+    struct LevelResult {
+        std::int32_t level = 0;
+        std::int32_t degree = 0;
+        std::int32_t point = 0;
+        std::int32_t collectableTotal = 0;
+        std::int32_t cubesCounted = 0;
+        std::int32_t money = 0;
+        std::int64_t frames = 0;
+        double wallMilliseconds = 0.0;
+    };
+
+    // Plays `levels` levels (0: no limit), injecting into input.
+    AutoPlayer(cw::Input& input, std::int32_t levels);
+
+    // Seconds after placement before the run is started.
+    static constexpr float kTapDelay = 0.4f;
+    // Seconds after the climb before the claim (the completed screen's delay).
+    static constexpr float kClaimDelay = 1.5f;
+    // Called with every finished level (the application prints it).
+    std::function<void(const LevelResult&)> onLevelDone;
+    // Called once the last level has been claimed.
+    std::function<void()> onFinished;
+    // Milliseconds on the wall clock, for the per-level timing (the application's clock;
+    // nothing in the game reads one itself).
+    std::function<double()> wallClock;
+
+    void OnActivate() override;
+    void OnDeactivate() override;
+    void OnFrame() override;
+
+    std::int32_t LevelsDone() const { return levelsDone_; }
+    // The lateral world position the player steers the avatar toward (for tests).
+    float TargetX() const { return targetX_; }
+
+private:
+    void OnLevelCompleted(std::int32_t degree);
+    void Steer(cw::Node& avatar);
+    float ChooseTargetX(const cw::Node& avatar) const;
+    void ReleaseButton();
+
+    cw::Input& input_;
+    std::int32_t levels_;
+    std::int32_t levelsDone_ = 0;
+    enum class Phase {
+        WaitPlacement,
+        WaitTap,
+        Running,
+        WaitClaim,
+        Done
+    } phase_ = Phase::WaitPlacement;
+    double phaseStart_ = 0.0;
+    std::int64_t levelStartFrame_ = 0;
+    double levelStartWall_ = 0.0;
+    std::int32_t degree_ = 0;
+    bool buttonDown_ = false;
+    cw::Vec2 mouse_{0.0f};
+    float targetX_ = 0.0f;
+    const void* placedScene_ = nullptr;
+};
