@@ -3,6 +3,7 @@
 #include "scenes/GameScenes.h"
 #include "core/GameManager.h"
 #include "level/LevelGenerator.h"
+#include "movement/AutoPlayer.h"
 #include "platform/app/Application.h"
 #include "platform/runtime/World.h"
 #include "platform/services/Log.h"
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 namespace {
@@ -102,6 +104,72 @@ TEST(GameScenes, BadAuthoredDataStopsStartUpBeforeTheStoreOpens) {
     EXPECT_EQ(app.Initialize(scenes::CubewayGame()), std::optional<int>(2));
     EXPECT_EQ(log.CountContaining(cw::LogLevel::Error, "levels.json"), 1);
     EXPECT_FALSE(std::filesystem::exists(cw::Store::FileIn(data.Path())));
+}
+
+} // namespace
+
+namespace {
+
+struct AutoplayRun {
+    std::vector<AutoPlayer::LevelResult> results;
+    std::int32_t storedLevel = 0;
+    std::string analytics;
+};
+
+AutoplayRun PlayLevels(std::uint64_t seed, std::int32_t levels) {
+    cwtest::TempDir dir;
+    cw::AppOptions options;
+    options.headless = true;
+    options.fast = true;
+    options.autoplay = true;
+    options.levels = levels;
+    options.frames = 6000 * levels; // a bound, far above a level's ~1,500 frames
+    options.dataDir = dir.Path();
+    options.seed = seed;
+    AutoplayRun run;
+    cw::Application app(options);
+    EXPECT_FALSE(app.Initialize(scenes::CubewayGame()).has_value());
+    cw::Node* node = app.GetWorld().PersistentScene().FindRoot("AutoPlayer");
+    EXPECT_NE(node, nullptr);
+    if (node == nullptr) {
+        return run;
+    }
+    auto* player = node->GetComponent<AutoPlayer>();
+    player->onLevelDone = [&run](const AutoPlayer::LevelResult& r) { run.results.push_back(r); };
+    EXPECT_EQ(app.Run(), 0);
+    run.storedLevel = app.GetStore().GetInt("level");
+    std::ifstream file(dir.Path() / "analytics.jsonl");
+    run.analytics.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    return run;
+}
+
+TEST(GameScenes, AutoplayPlaysALevelFromTheTapThroughTheClimbToTheClaim) {
+    const AutoplayRun run = PlayLevels(5, 2);
+    ASSERT_EQ(run.results.size(), 2u);
+    for (const auto& r : run.results) {
+        EXPECT_GE(r.degree, 1);
+        EXPECT_LE(r.degree, 11);
+        EXPECT_GT(r.collectableTotal, 0);
+        EXPECT_GT(r.point, 0);        // something was banked
+        EXPECT_GT(r.frames, 30 * 20); // a real run, not a shortcut
+    }
+    EXPECT_EQ(run.results[0].level, 1);
+    EXPECT_EQ(run.results[1].level, 2);
+    // Two claims: the store holds the level after the last one.
+    EXPECT_EQ(run.storedLevel, 3);
+    for (const char* name : {"Level00001", "Level:00001:Degree", "Level:00002:Coin"}) {
+        EXPECT_NE(run.analytics.find(name), std::string::npos) << name;
+    }
+}
+
+TEST(GameScenes, TheSameSeedPlaysTheSameLevel) {
+    const AutoplayRun a = PlayLevels(9, 1);
+    const AutoplayRun b = PlayLevels(9, 1);
+    ASSERT_EQ(a.results.size(), 1u);
+    ASSERT_EQ(b.results.size(), 1u);
+    EXPECT_EQ(a.results[0].degree, b.results[0].degree);
+    EXPECT_EQ(a.results[0].point, b.results[0].point);
+    EXPECT_EQ(a.results[0].frames, b.results[0].frames);
 }
 
 } // namespace
