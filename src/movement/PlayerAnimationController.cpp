@@ -29,6 +29,10 @@ void PlayerAnimationController::PlayPush(qv::tarn::globalDefines::StackObject& /
     SetPlayerAnimation(E_PLAYER_ANIM_STATE::Push, true);
 }
 
+void PlayerAnimationController::SetStackManager(StackManager* manager) {
+    stackManager_ = manager;
+}
+
 void PlayerAnimationController::OnTapToPlay(std::int32_t /*level*/) {
     hasStarted_ = true;
 }

@@ -46,7 +46,7 @@ public:
     void OnTapToPlay(std::int32_t level);
     // The stack manager whose stack count the every-frame rule reads. On creation it is
     // taken from the stackManager field of the PlayerCollision on the same node.
-    void SetStackManager(StackManager* manager) { stackManager_ = manager; }
+    void SetStackManager(StackManager* manager);
 
     // Finds the animation state machine and the stack manager on the same node.
     void OnCreate() override;

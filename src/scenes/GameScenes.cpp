@@ -7,8 +7,11 @@
 #include "level/ObjectPooler.h"
 #include "movement/AdaptiveMover.h"
 #include "movement/AutoPlayer.h"
+#include "movement/CameraController.h"
 #include "movement/SwipeController.h"
 #include "platform/app/Application.h"
+#include "platform/camera/CameraBrain.h"
+#include "platform/camera/VirtualCamera.h"
 #include "platform/input/Input.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/runtime/World.h"
@@ -37,6 +40,36 @@ void BuildBootScene(cw::Scene& scene) {
 
 void BuildManagersScene(cw::Scene& scene) {
     scene.CreateNode("GameManager").AddComponent<GameManager>();
+}
+
+// The run camera sits behind and above the avatar with the visible stack (up to 84 units
+// ahead) in view; the level-end camera takes over when the avatar enters the level end
+// and frames the ladder from the side and behind.
+void BuildCameraRig(cw::Scene& scene, cw::Node& avatar) {
+    cw::Node& rig = scene.CreateNode("CameraRig");
+    rig.CreateChild("MainCamera").AddComponent<cw::CameraBrain>();
+
+    auto& run = rig.CreateChild("RunCamera").AddComponent<cw::VirtualCamera>();
+    run.priority = 10;
+    run.fieldOfView = 60.0f;
+    run.SetFollow(&avatar);
+    run.SetLookAt(&avatar);
+    run.followOffset = {0.0f, 16.0f, -15.0f};
+    run.lookAtOffset = {0.0f, 0.0f, 18.0f};
+
+    cw::Node& endNode = rig.CreateChild("LevelEndCamera");
+    auto& end = endNode.AddComponent<cw::VirtualCamera>();
+    end.priority = 20;
+    end.fieldOfView = 55.0f;
+    end.SetFollow(&avatar);
+    end.SetLookAt(&avatar);
+    end.followOffset = {9.0f, 12.0f, -18.0f};
+    end.lookAtOffset = {0.0f, 6.0f, 10.0f};
+    endNode.SetActive(false);
+
+    auto& controller = rig.CreateChild("CameraController").AddComponent<CameraController>();
+    controller.virtualCamera = &run;
+    controller.virtualCamera2 = &end;
 }
 
 // The computer player lives for the whole run, beside the managers.
@@ -75,6 +108,8 @@ void AddAutoPlayer(cw::Application& app) {
 //   RunRoot/Player  the avatar (see AvatarTemplate.h)
 //   SwipeController the game's pointer reader
 //   AdaptiveMover   the run and the visible stack of 40 display cubes
+//   CameraRig       the main camera (brain), the run camera behind and above the avatar,
+//                   the level-end camera that frames the ladder, and their controller
 void BuildGameScene(cw::Scene& scene, const GameData& data) {
     cw::Node& poolNode = scene.CreateNode("ObjectPooler");
     cw::World& world = poolNode.GetWorld();
@@ -113,6 +148,8 @@ void BuildGameScene(cw::Scene& scene, const GameData& data) {
     mover.baseCubePrefab = DisplayCubeTemplate::Make();
     mover.spreadedCubePrefab = SpreadLayoutTemplate::Make();
     mover.swipeController = &swipe;
+
+    BuildCameraRig(scene, avatar);
 }
 
 cw::GameDefinition CubewayGame() {

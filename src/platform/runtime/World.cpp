@@ -329,7 +329,8 @@ void World::RunStartPhase() {
     }
 }
 
-void World::RunPhysicsPhase() {
+void World::WalkActive(void (Component::*hook)()) {
+    // Components created during the walk wait for the next one (the count is read once).
     const std::size_t count = components_.size();
     for (std::size_t i = 0; i < count; ++i) {
         if (!live_[i]) {
@@ -337,23 +338,18 @@ void World::RunPhysicsPhase() {
         }
         Component* c = components_[i];
         if (c->started_ && c->IsActiveAndEnabled()) {
-            c->OnPhysicsStep();
+            (c->*hook)();
         }
     }
+}
+
+void World::RunPhysicsPhase() {
+    WalkActive(&Component::OnPhysicsStep);
     physics_->Step();
 }
 
 void World::RunFramePhase() {
-    const std::size_t count = components_.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        if (!live_[i]) {
-            continue;
-        }
-        Component* c = components_[i];
-        if (c->started_ && c->IsActiveAndEnabled()) {
-            c->OnFrame();
-        }
-    }
+    WalkActive(&Component::OnFrame);
 }
 
 void World::Compact() {

@@ -127,6 +127,8 @@ private:
     void RunStartPhase();
     void RunPhysicsPhase();
     void RunFramePhase();
+    // Calls hook on every started, active component, in creation order.
+    void WalkActive(void (Component::*hook)());
     void Compact();
     Scene& TargetScene();
 

@@ -55,24 +55,7 @@ void BuildCube(cw::Node& root) {
     root.SetTag(CubeTemplate::kTag);
     root.SetLayer(CubeTemplate::kLooseCubeLayer);
     root.AddComponent<cw::BoxCollider>(cw::Vec3{CubeTemplate::kSide});
-
-    auto& cube = root.AddComponent<StackObject>();
-
-    cw::Node& body = root.CreateChild("body");
-    body.SetLocalScale(cw::Vec3{CubeTemplate::kSide});
-    cube.cubeMesh = &body.AddComponent<cw::MeshSlot>();
-    body.AddComponent<cw::MeshRenderer>(CubeAssets::DefaultMaterials()->front());
-
-    for (const LabelPlacement& placement : kLabels) {
-        cw::Node& label = root.CreateChild(placement.name);
-        label.SetLocalPosition(placement.position);
-        label.SetLocalEulerAngles(placement.eulerDegrees);
-        cube.cubeText.emplace_back(
-            &label.AddComponent<cw::TextLabel>("", CubeTemplate::kLabelSize, cw::Vec4{1.0f}));
-    }
-
-    cube.meshList = CubeAssets::Meshes();
-    cube.SetMaterialList(CubeAssets::DefaultMaterials());
+    CubeTemplate::AddNumberedCube(root, cw::Vec3{0.0f});
 }
 
 } // namespace
@@ -100,6 +83,28 @@ const SharedMaterialList& CubeAssets::DefaultMaterials() {
         return built;
     }();
     return materials;
+}
+
+StackObject& CubeTemplate::AddNumberedCube(cw::Node& root, const cw::Vec3& centre) {
+    auto& cube = root.AddComponent<StackObject>();
+
+    cw::Node& body = root.CreateChild("body");
+    body.SetLocalPosition(centre);
+    body.SetLocalScale(cw::Vec3{CubeTemplate::kSide});
+    cube.cubeMesh = &body.AddComponent<cw::MeshSlot>();
+    body.AddComponent<cw::MeshRenderer>(CubeAssets::DefaultMaterials()->front());
+
+    for (const LabelPlacement& placement : kLabels) {
+        cw::Node& label = root.CreateChild(placement.name);
+        label.SetLocalPosition(centre + placement.position);
+        label.SetLocalEulerAngles(placement.eulerDegrees);
+        cube.cubeText.emplace_back(
+            &label.AddComponent<cw::TextLabel>("", CubeTemplate::kLabelSize, cw::Vec4{1.0f}));
+    }
+
+    cube.meshList = CubeAssets::Meshes();
+    cube.SetMaterialList(CubeAssets::DefaultMaterials());
+    return cube;
 }
 
 cw::Template CubeTemplate::Make() {

@@ -16,6 +16,13 @@
 
 #include <vector>
 
+namespace cw {
+class Node;
+} // namespace cw
+namespace qv::tarn::globalDefines {
+class StackObject;
+} // namespace qv::tarn::globalDefines
+
 // One bevelled-cube mesh and one default material per rank, built on first use and shared
 // by every cube (the pool holds hundreds).
 class CubeAssets {
@@ -48,4 +55,9 @@ struct CubeTemplate {
 
     // A new template value; every instance is blank (rank LENGTH) until given a rank.
     static cw::Template Make();
+    // Adds the numbered cube's parts to root: its StackObject, the "body" (mesh and
+    // renderer) and the four face labels around centre (in root's space), with the shared
+    // meshes and default materials. Loose and display cubes are both built this way.
+    static qv::tarn::globalDefines::StackObject& AddNumberedCube(cw::Node& root,
+                                                                 const cw::Vec3& centre);
 };
