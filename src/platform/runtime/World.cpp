@@ -210,7 +210,6 @@ void World::CreateComponent(Component& c) {
     c.created_ = true;
     c.registryIndex_ = components_.size();
     components_.push_back(&c);
-    live_.push_back(0);
     c.OnCreate();
     NotifyActivity({&c});
 }
@@ -224,14 +223,14 @@ void World::NotifyActivity(const std::vector<Component*>& components) {
         const bool want = c->IsActiveAndEnabled();
         if (want && !c->activeNotified_) {
             c->activeNotified_ = true;
-            live_[c->registryIndex_] = 1;
+            AddActive(*c);
             if (!c->started_) {
                 startQueue_.push_back(c);
             }
             c->OnActivate();
         } else if (!want && c->activeNotified_) {
             c->activeNotified_ = false;
-            live_[c->registryIndex_] = 0;
+            RemoveActive(*c);
             routines_.StopAll(*c);
             c->OnDeactivate();
         }
@@ -287,7 +286,10 @@ void World::DestroyNow(Node& node) {
         c->destroyed_ = true;
         if (wasCreated) {
             components_[c->registryIndex_] = nullptr;
-            live_[c->registryIndex_] = 0;
+            if (c->activeNotified_) {
+                c->activeNotified_ = false;
+                RemoveActive(*c);
+            }
             needsCompact_ = true;
             c->OnDestroy();
         }
@@ -329,14 +331,29 @@ void World::RunStartPhase() {
     }
 }
 
+void World::AddActive(Component& c) {
+    const auto it =
+        std::lower_bound(activeComponents_.begin(), activeComponents_.end(), &c, ByCreation);
+    activeComponents_.insert(it, &c);
+}
+
+void World::RemoveActive(Component& c) {
+    const auto it =
+        std::lower_bound(activeComponents_.begin(), activeComponents_.end(), &c, ByCreation);
+    if (it != activeComponents_.end() && *it == &c) {
+        activeComponents_.erase(it);
+    }
+}
+
+bool World::ByCreation(const Component* a, const Component* b) {
+    return a->registryIndex_ < b->registryIndex_;
+}
+
 void World::WalkActive(void (Component::*hook)()) {
-    // Components created during the walk wait for the next one (the count is read once).
-    const std::size_t count = components_.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        if (!live_[i]) {
-            continue;
-        }
-        Component* c = components_[i];
+    // A snapshot: hooks that activate or deactivate components change the list for the
+    // next walk only (nothing is destroyed during a walk, so the pointers stay valid).
+    walk_.assign(activeComponents_.begin(), activeComponents_.end());
+    for (Component* c : walk_) {
         if (c->started_ && c->IsActiveAndEnabled()) {
             (c->*hook)();
         }
@@ -358,15 +375,14 @@ void World::Compact() {
     }
     needsCompact_ = false;
     std::size_t out = 0;
+    // Indices are renumbered in the same order, so the active list stays sorted.
     for (std::size_t i = 0; i < components_.size(); ++i) {
         if (Component* c = components_[i]) {
             c->registryIndex_ = out;
-            live_[out] = live_[i];
             components_[out++] = c;
         }
     }
     components_.resize(out);
-    live_.resize(out);
 }
 
 void World::Frame(Ticks duration) {

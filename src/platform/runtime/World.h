@@ -129,6 +129,9 @@ private:
     void RunFramePhase();
     // Calls hook on every started, active component, in creation order.
     void WalkActive(void (Component::*hook)());
+    void AddActive(Component& c);
+    void RemoveActive(Component& c);
+    static bool ByCreation(const Component* a, const Component* b);
     void Compact();
     Scene& TargetScene();
 
@@ -152,9 +155,10 @@ private:
     // Every created, not destroyed component, in creation order (nullptr = destroyed,
     // removed at the end of the frame).
     std::vector<Component*> components_;
-    // Parallel to components_: 1 while the component is active (has had OnActivate), so
-    // the walks skip the many parked ones (pooled cubes) without touching them.
-    std::vector<std::uint8_t> live_;
+    // The active components (those that have had OnActivate), in creation order, so the
+    // walks never touch the many parked ones (pooled cubes).
+    std::vector<Component*> activeComponents_;
+    std::vector<Component*> walk_;
     // Components that became active and have not started yet.
     std::vector<Component*> startQueue_;
     bool needsCompact_ = false;
