@@ -13,9 +13,9 @@
 //   stops the raise and reaches the raiser.
 #include <array>
 #include <cstring>
-#include <functional>
+
 #include <memory>
-#include <typeindex>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -23,11 +23,7 @@ template <typename... Args> class Event {
 public:
     // Appends target's operation op to the list.
     template <typename T> void Subscribe(T* target, void (T::*op)(Args...)) {
-        auto next = std::make_shared<List>(handlers_ ? *handlers_ : List{});
-        next->push_back(Handler{KeyOf(target, op), [target, op](Args... args) {
-                                    (target->*op)(std::forward<Args>(args)...);
-                                }});
-        handlers_ = std::move(next);
+        Writable().push_back(Handler{KeyOf(target, op), &Invoke<T>});
     }
 
     // Removes the last subscription of target's operation op.
@@ -38,9 +34,8 @@ public:
         const Key key = KeyOf(target, op);
         for (auto i = handlers_->size(); i-- > 0;) {
             if ((*handlers_)[i].key == key) {
-                auto next = std::make_shared<List>(*handlers_);
-                next->erase(next->begin() + static_cast<std::ptrdiff_t>(i));
-                handlers_ = std::move(next);
+                List& list = Writable();
+                list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
                 return;
             }
         }
@@ -48,14 +43,14 @@ public:
 
     // Calls every handler of the list as it is now (see the rules above).
     void Raise(Args... args) const {
-        // Holding the list keeps it alive and unchanged for this raise, whatever the
-        // handlers subscribe or unsubscribe.
+        // Holding the list keeps it alive and unchanged for this raise: while a raise
+        // holds it, (un)subscribing works on a copy (see Writable).
         const std::shared_ptr<const List> list = handlers_;
         if (!list) {
             return;
         }
         for (const Handler& h : *list) {
-            h.call(args...);
+            h.call(h, args...);
         }
     }
 
@@ -76,15 +71,16 @@ private:
     // A handler's identity: its target and the bytes of its member-function pointer.
     struct Key {
         const void* target = nullptr;
-        std::type_index type = typeid(void);
+        const std::type_info* type = nullptr;
         std::array<unsigned char, 2 * sizeof(void*)> op{};
         bool operator==(const Key& other) const {
-            return target == other.target && type == other.type && op == other.op;
+            return target == other.target && *type == *other.type && op == other.op;
         }
     };
+    // A plain record (no allocation to copy): the key and a function that calls it.
     struct Handler {
         Key key;
-        std::function<void(Args...)> call;
+        void (*call)(const Handler&, Args...);
     };
     using List = std::vector<Handler>;
 
@@ -92,10 +88,28 @@ private:
         static_assert(sizeof(op) <= 2 * sizeof(void*), "unexpected member pointer size");
         Key key;
         key.target = static_cast<const void*>(target);
-        key.type = typeid(T);
+        key.type = &typeid(T);
         std::memcpy(key.op.data(), &op, sizeof(op));
         return key;
     }
 
-    std::shared_ptr<const List> handlers_;
+    template <typename T> static void Invoke(const Handler& h, Args... args) {
+        void (T::*op)(Args...);
+        std::memcpy(&op, h.key.op.data(), sizeof(op));
+        T* target = static_cast<T*>(const_cast<void*>(h.key.target));
+        (target->*op)(std::forward<Args>(args)...);
+    }
+
+    // The list to change: the current one when no raise holds it, otherwise a copy, so
+    // that a raise in progress keeps calling the list it started with.
+    List& Writable() {
+        if (!handlers_) {
+            handlers_ = std::make_shared<List>();
+        } else if (handlers_.use_count() > 1) {
+            handlers_ = std::make_shared<List>(*handlers_);
+        }
+        return *handlers_;
+    }
+
+    std::shared_ptr<List> handlers_;
 };
