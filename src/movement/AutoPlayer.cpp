@@ -31,6 +31,8 @@ constexpr float kLaneStep = 0.25f;
 // Half the width of a cube, and a safety margin around obstacles.
 constexpr float kCubeHalf = 0.9f;
 constexpr float kMargin = 0.6f;
+// Frames between two looks at the road ahead (ten times a second at 30 frames).
+constexpr std::int64_t kReplanFrames = 3;
 // The fastest a person's drag moves the avatar sideways, units per second.
 constexpr float kMaxLateralSpeed = 16.0f;
 
@@ -122,6 +124,7 @@ void AutoPlayer::OnFrame() {
             levelStartFrame_ = GetWorld().GetTime().FrameCount();
             levelStartWall_ = wallClock ? wallClock() : 0.0;
             // What the tap-to-play button does.
+            planned_ = false;
             gm->OnTapToPlay();
             phase_ = Phase::Running;
         }
@@ -254,7 +257,11 @@ void AutoPlayer::Steer(cw::Node& avatar) {
         ReleaseButton();
         return;
     }
-    targetX_ = ChooseTargetX(avatar);
+    // A person re-reads the road a few times a second, not every frame.
+    if (GetWorld().GetTime().FrameCount() % kReplanFrames == 0 || !planned_) {
+        targetX_ = ChooseTargetX(avatar);
+        planned_ = true;
+    }
     const float width = static_cast<float>(input_.ScreenWidth());
     const float pixelsPerUnit = width / std::max(drag->unitsPerScreenWidth, 1e-3f);
     const float step = kMaxLateralSpeed * GetWorld().GetTime().DeltaTime();

@@ -83,5 +83,6 @@ private:
     bool buttonDown_ = false;
     cw::Vec2 mouse_{0.0f};
     float targetX_ = 0.0f;
+    bool planned_ = false;
     const void* placedScene_ = nullptr;
 };
