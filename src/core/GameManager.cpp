@@ -55,6 +55,12 @@ void GameManager::SetPoint(std::int32_t value) {
 
 void GameManager::SetPlayer(Player* value) {
     player = value;
+    // The stack manager needs the avatar's animation controller. It is given when the
+    // stack manager registers after the avatar; give it here when the order is the other
+    // way round, so the scene's layout cannot leave it empty.
+    if (StackManager* manager = stackManager.Get(); manager && value) {
+        manager->playerAnimation = value->GetNode().GetComponent<PlayerAnimationController>();
+    }
 }
 
 void GameManager::SetLevelGenerator(LevelGenerator* value) {

@@ -3,11 +3,13 @@
 #include "scenes/GameScenes.h"
 #include "core/GameManager.h"
 #include "level/LevelGenerator.h"
+#include "levelend/Player.h"
 #include "movement/AutoPlayer.h"
 #include "platform/app/Application.h"
 #include "platform/runtime/World.h"
 #include "platform/services/Log.h"
 #include "platform/store/Store.h"
+#include "stack/StackManager.h"
 #include "support/TempDir.h"
 
 #include <gmock/gmock.h>
@@ -170,6 +172,19 @@ TEST(GameScenes, TheSameSeedPlaysTheSameLevel) {
     EXPECT_EQ(a.results[0].degree, b.results[0].degree);
     EXPECT_EQ(a.results[0].point, b.results[0].point);
     EXPECT_EQ(a.results[0].frames, b.results[0].frames);
+}
+
+} // namespace
+
+namespace {
+
+TEST(GameScenes, TheStackManagerKnowsTheAvatarsAnimationOnceTheSceneHasStarted) {
+    Boot boot(3, 20);
+    GameManager* gm = GameManager::instance.Get();
+    ASSERT_NE(gm, nullptr);
+    ASSERT_NE(gm->stackManager.Get(), nullptr);
+    ASSERT_NE(gm->player.Get(), nullptr);
+    EXPECT_NE(gm->stackManager->playerAnimation.Get(), nullptr);
 }
 
 } // namespace
