@@ -129,8 +129,15 @@ void Node::SetPosition(const Vec3& p) {
         return;
     }
     parent_->UpdateWorldPose();
-    const Vec3 rel = glm::inverse(parent_->worldRotation_) * (p - parent_->worldPosition_);
-    SetLocalPosition(SafeDivide(rel, parent_->worldScale_));
+    const Quat& r = parent_->worldRotation_;
+    const Vec3& s = parent_->worldScale_;
+    if (r.w == 1.0f && r.x == 0.0f && r.y == 0.0f && r.z == 0.0f && s == Vec3{1.0f}) {
+        // The common case (the run root carries the stack): a plain offset, exactly.
+        SetLocalPosition(p - parent_->worldPosition_);
+        return;
+    }
+    const Vec3 rel = glm::inverse(r) * (p - parent_->worldPosition_);
+    SetLocalPosition(SafeDivide(rel, s));
 }
 
 void Node::SetRotation(const Quat& q) {
