@@ -5,50 +5,12 @@
 #include "platform/services/Log.h"
 #include "platform/services/Random.h"
 #include "platform/tween/TweenManager.h"
+#include "support/AllocationCounter.h"
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <string>
 #include <vector>
-
-namespace {
-
-std::atomic<bool> counting{false};
-std::atomic<long> allocations{0};
-
-void* Allocate(std::size_t size) {
-    if (counting.load(std::memory_order_relaxed)) {
-        allocations.fetch_add(1, std::memory_order_relaxed);
-    }
-    if (void* p = std::malloc(size == 0 ? 1 : size)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-
-} // namespace
-
-void* operator new(std::size_t size) {
-    return Allocate(size);
-}
-void* operator new[](std::size_t size) {
-    return Allocate(size);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -57,15 +19,14 @@ constexpr cw::Ticks kFrame = cw::kTicksPerSecond / 30;
 // Runs the timed loop with allocation counting on, then reports per-tween figures.
 template <typename StepFn>
 void Measure(benchmark::State& state, std::int64_t perStep, StepFn step) {
-    allocations = 0;
-    counting = true;
+    cwtest::StartCountingAllocations();
     for (auto _ : state) {
         step();
     }
-    counting = false;
+    const long allocations = cwtest::StopCountingAllocations();
     state.SetItemsProcessed(state.iterations() * perStep);
-    state.counters["allocs_per_step"] = benchmark::Counter(static_cast<double>(allocations.load()),
-                                                           benchmark::Counter::kAvgIterations);
+    state.counters["allocs_per_step"] =
+        benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
     // Seconds per tween (printed with an SI prefix: "9.5n" is 9.5 ns).
     state.counters["time_per_tween"] =
         benchmark::Counter(static_cast<double>(state.iterations() * perStep),

@@ -1,51 +1,12 @@
-// Stepping live tweens allocates nothing. This file replaces the global operator new to
-// count allocations while a flag is up.
+// Stepping live tweens allocates nothing (counted through the replaced global new).
 #include "TweenFixture.h"
+#include "support/AllocationCounter.h"
 
 #include "platform/runtime/Material.h"
 
-#include <atomic>
-#include <cstdlib>
 #include <memory>
-#include <new>
 #include <string>
 #include <vector>
-
-namespace {
-
-std::atomic<bool> counting{false};
-std::atomic<long> allocations{0};
-
-void* Allocate(std::size_t size) {
-    if (counting.load(std::memory_order_relaxed)) {
-        allocations.fetch_add(1, std::memory_order_relaxed);
-    }
-    if (void* p = std::malloc(size == 0 ? 1 : size)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-
-} // namespace
-
-void* operator new(std::size_t size) {
-    return Allocate(size);
-}
-void* operator new[](std::size_t size) {
-    return Allocate(size);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -78,12 +39,11 @@ TEST_F(TweenAllocationTest, SteppingStartingAndCompletingTweensAllocatesNothing)
     tweens.To([&] { return value; }, [&](float v) { value = v; }, 1, 10);
     tweens.DelayedCall(0.5f, [&] { ++done; });
 
-    counting = true;
+    cwtest::StartCountingAllocations();
     for (int frame = 0; frame < 30; ++frame) {
         Step(1.0 / 30.0);
     }
-    counting = false;
-    EXPECT_EQ(allocations.load(), 0);
+    EXPECT_EQ(cwtest::StopCountingAllocations(), 0);
     EXPECT_EQ(done, 351); // the allocation counter saw the completions too
     EXPECT_EQ(tweens.LiveTweenCount(), 709u);
 }
