@@ -1,5 +1,7 @@
 #include "stack/PlayerCollision.h"
 
+#include "stack/LooseCube.h"
+
 #include "core/EventManager.h"
 #include "core/GameManager.h"
 #include "movement/PlayerAnimationController.h"
@@ -76,13 +78,7 @@ void PlayerCollision::ReactBackCallBack() {
 
 void PlayerCollision::TakeLooseCube(cw::Node& other) {
     SetAnimation(E_PLAYER_ANIM_STATE::Push, true);
-    auto* cube = other.GetComponent<StackObject>();
-    if (!cube || cube->isStacked) {
-        return;
-    }
-    cube->isStacked = true;
-    EventManager::ObjectStacked(*cube);
-    other.SetLayer(pickedLayer);
+    TakeLooseCubeIntoStack(other);
 }
 
 void PlayerCollision::EnterLadder(cw::Node& other) {

@@ -1,5 +1,7 @@
 #include "stack/StackPieceCollision.h"
 
+#include "stack/LooseCube.h"
+
 #include "core/EventManager.h"
 #include "level/HammerHit.h"
 #include "platform/physics/BoxCollider.h"
@@ -95,13 +97,7 @@ void StackPieceCollision::OnContactBegin(cw::Node& other) {
 }
 
 void StackPieceCollision::TakeLooseCube(cw::Node& other) {
-    auto* cube = other.GetComponent<StackObject>();
-    if (!cube || cube->isStacked) {
-        return;
-    }
-    cube->isStacked = true;
-    EventManager::ObjectStacked(*cube);
-    other.SetLayer(pickedLayer);
+    TakeLooseCubeIntoStack(other);
 }
 
 void StackPieceCollision::HitFrontFace(cw::Node& other) {
