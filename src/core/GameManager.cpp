@@ -16,6 +16,7 @@
 #include "platform/tween/TweenManager.h"
 #include "stack/StackManager.h"
 #include "stack/StackObject.h"
+#include "ui/GUIManager.h"
 
 #include <fmt/format.h>
 
@@ -68,9 +69,11 @@ void GameManager::SetLevelGenerator(LevelGenerator* value) {
     firstCube = value ? value->firstCube : nullptr;
 }
 
-void GameManager::SetGUIManager(GUIManager* /*value*/) {
-    // GUIManager: store the screens here (gUIManager = value; a weak reference can only be
-    // set from the complete class) and hand them the model (value->model = model.get()).
+void GameManager::SetGUIManager(GUIManager* value) {
+    gUIManager = value;
+    if (value != nullptr) {
+        value->SetModel(model.get());
+    }
 }
 
 void GameManager::SetStackManager(StackManager* value) {
@@ -159,10 +162,16 @@ void GameManager::OnSceneLoaded(cw::Scene& scene, cw::LoadMode /*mode*/) {
 
 void GameManager::PlaceLevel() {
     hasGameStarted = true;
-    // GUIManager: attach OnTapToPlay to the screens' onTapToPlayClicked callback here.
-    // GUIManager: open the main screen here, OpenMainUI(level, 0, money_amount).
     if (!model) {
         return;
+    }
+    if (GUIManager* screens = gUIManager.Get()) {
+        screens->onTapToPlayClicked = [self = cw::WeakRef<GameManager>(this)] {
+            if (GameManager* manager = self.Get()) {
+                manager->OnTapToPlay();
+            }
+        };
+        screens->OpenMainUI(model->gameStruct.level, 0, model->gameStruct.money_amount);
     }
     if (LevelGenerator* generator = levelGenerator.Get()) {
         generator->PlaceLevelObjects(model->gameStruct.level);
@@ -235,7 +244,9 @@ void GameManager::CompleteLevel() {
         avatar->MoveToLadder(degree);
     }
     model->gameStruct.money_amount += model->CalculateObtainedMoney();
-    // GUIManager: show the new money here, SetMoneyAmount(money_amount).
+    if (GUIManager* screens = gUIManager.Get()) {
+        screens->SetMoneyAmount(model->gameStruct.money_amount);
+    }
 
     const std::int32_t levelNumber = model->gameStruct.level;
     if (cw::Analytics* analytics = GetWorld().GetServices().analytics) {

@@ -2,6 +2,7 @@
 
 #include "core/EventManager.h"
 #include "level/ObjectPooler.h"
+#include "ui/MaterialManager.h"
 #include "movement/PlayerAnimationController.h"
 #include "movement/Shake.h"
 #include "movement/SwipeController.h"
@@ -178,7 +179,13 @@ void AdaptiveMover::SpawnCorruptedObjs(StackObject& cube) {
             continue; // the pool has warned that it cannot supply the rank
         }
         auto* copy = spilled->GetComponent<StackObject>();
-        // The material manager arrives later; until then the copy keeps the pool's series.
+        // A parked cube was not listening when the series last changed: hand it the
+        // current one (none before the first load, when it keeps its own).
+        if (const MaterialManager* materials = materialManager.Get(); copy && materials) {
+            if (const auto& list = materials->GetMaterials(); list && !list->empty()) {
+                copy->NewMaterialLoad(list);
+            }
+        }
         spilled->SetActive(true);
         spilled->SetLayer(cw::layers::kSpilled);
         if (copy) {

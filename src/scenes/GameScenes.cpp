@@ -2,6 +2,7 @@
 
 #include "core/AppManager.h"
 #include "core/GameManager.h"
+#include "feedback/AudioSetup.h"
 #include "level/LevelGenerator.h"
 #include "level/LevelTable.h"
 #include "level/ObjectPooler.h"
@@ -14,6 +15,7 @@
 #include "platform/camera/VirtualCamera.h"
 #include "platform/input/Input.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/runtime/World.h"
 #include "scenes/templates/AvatarTemplate.h"
 #include "scenes/templates/CubeTemplate.h"
@@ -24,8 +26,13 @@
 #include "scenes/templates/LevelTemplates.h"
 #include "scenes/templates/PoolRecipe.h"
 #include "scenes/templates/SpreadLayoutTemplate.h"
+#include "scenes/ui/ScreensLayout.h"
+#include "scenes/ui/ShopPlatform.h"
 #include "stack/StackManager.h"
 #include "stack/StackObject.h"
+#include "ui/GUIManager.h"
+#include "ui/MaterialManager.h"
+#include "ui/RunProgress.h"
 
 #include <cstdio>
 
@@ -104,12 +111,18 @@ void AddAutoPlayer(cw::Application& app) {
 //   FirstCube       the loose cube in front of the avatar that starts every run
 //   LevelGenerator  the level table and the templates it places, with the behaviour of the
 //                   obstacles, the tutorial, the calculator and the ladder
+//   shopPlatform    the shop's eleven display cubes (shown while the shop is open)
+//   Canvas          the screens (GUIManager, see scenes/ui/ScreensLayout.h) and the feed of
+//                   the HUD's progress; they count stacked cubes before the avatar and the
+//                   audio react, so the first cube of every run is silent
+//   MaterialManager the selected cube material series, loaded a second after the start
 //   PlatformBounds  the lanes the avatar is kept inside
 //   RunRoot/Player  the avatar (see AvatarTemplate.h)
 //   SwipeController the game's pointer reader
 //   AdaptiveMover   the run and the visible stack of 40 display cubes
 //   CameraRig       the main camera (brain), the run camera behind and above the avatar,
 //                   the level-end camera that frames the ladder, and their controller
+//   AudioManager    the sound effects (three sources) and the music player
 void BuildGameScene(cw::Scene& scene, const GameData& data) {
     cw::Node& poolNode = scene.CreateNode("ObjectPooler");
     cw::World& world = poolNode.GetWorld();
@@ -134,6 +147,18 @@ void BuildGameScene(cw::Scene& scene, const GameData& data) {
     hooks.levelEnd = cw::templates::LevelEndBehaviour();
     cw::templates::AssignLevelTemplates(generator, hooks);
 
+    const ui::ShopPlatform shopPlatform = ui::BuildShopPlatform(scene);
+    const std::shared_ptr<const ui::UiSprites> sprites =
+        data.sprites ? data.sprites : ui::MakeUiSprites(*world.GetServices().resources);
+    const ui::Screens screens = ui::BuildScreens(scene, *sprites, *shopPlatform.node);
+    auto& progress = screens.manager->GetNode().AddComponent<RunProgress>();
+    progress.progressBar = screens.manager->ProgressBar;
+    progress.indicator = screens.manager->Indicator;
+    auto& materials = scene.CreateNode("MaterialManager").AddComponent<MaterialManager>();
+    for (cw::MeshRenderer* cube : shopPlatform.cubes) {
+        materials.shopCubesMaterials.emplace_back(cube);
+    }
+
     cw::Node& bounds = world.Instantiate(cw::templates::PlatformBoundsTemplate::Make());
     cw::Node& runRoot = world.Instantiate(
         cw::templates::AvatarTemplate::Make(stackManager, *bounds.GetComponent<cw::BoxCollider>()),
@@ -148,8 +173,10 @@ void BuildGameScene(cw::Scene& scene, const GameData& data) {
     mover.baseCubePrefab = DisplayCubeTemplate::Make();
     mover.spreadedCubePrefab = SpreadLayoutTemplate::Make();
     mover.swipeController = &swipe;
+    mover.materialManager = &materials;
 
     BuildCameraRig(scene, avatar);
+    feedback::BuildAudio(scene);
 }
 
 cw::GameDefinition CubewayGame() {
@@ -162,6 +189,7 @@ cw::GameDefinition CubewayGame() {
             return table.error;
         }
         data->levels = std::move(*table.value);
+        data->sprites = ui::MakeUiSprites(resources);
         return std::nullopt;
     };
     game.setup = [data](cw::Application& app) {

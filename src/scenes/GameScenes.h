@@ -4,6 +4,7 @@
 // the managers' scene (1) with the game manager, and "GameScene" (2), rebuilt for every
 // level, with the level's components. Scene contents are described in GameScenes.cpp.
 #include "level/LevelStruct.h"
+#include "scenes/ui/UiSprites.h"
 
 #include <memory>
 #include <vector>
@@ -26,6 +27,8 @@ inline constexpr const char* kGameSceneName = "GameScene";
 // Authored data read at start-up, before the store opens.
 struct GameData {
     std::vector<LevelStruct> levels;
+    // The UI's generated sprites, drawn once and shared by every level's screens.
+    std::shared_ptr<const ui::UiSprites> sprites;
 };
 
 // Builds "GameScene" from the authored data.

@@ -1,6 +1,7 @@
 #include "stack/StackObject.h"
 
 #include "core/EventManager.h"
+#include "platform/render/MaterialFile.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/TextLabel.h"
 #include "platform/runtime/Node.h"
@@ -63,15 +64,20 @@ void StackObject::AssignMeshAndText(ObjHierarcy hierarcy) {
 
     const auto index = static_cast<std::size_t>(rank);
     const std::string value = std::to_string(CubeValue(hierarcy));
+    const std::shared_ptr<cw::Material>& material = (*matList_)[index];
     if (body) {
         body->SetMesh(meshList[index]);
         if (auto* renderer = body->GetNode().GetComponent<cw::MeshRenderer>()) {
-            renderer->SetMaterial((*matList_)[index]);
+            renderer->SetMaterial(material);
         }
     }
     for (const auto& label : cubeText) {
         if (cw::TextLabel* text = label.Get()) {
             text->SetText(value);
+            // A material without a label colour reads white, the labels' own colour.
+            if (material) {
+                text->SetColor(material->GetColor(cw::kLabelColor));
+            }
         }
     }
 }

@@ -56,7 +56,8 @@ public:
     void SetMaterialList(const SharedMaterialList& materials) { matList_ = materials; }
     // Handler of onUserMaterialsLoad: replaces the list and redraws the current rank.
     void NewMaterialLoad(const SharedMaterialList& materials);
-    // Draws the given rank (mesh, material, labels); does not store it.
+    // Draws the given rank (mesh, material, labels in the material's label colour); does
+    // not store it.
     void AssignMeshAndText(ObjHierarcy hierarcy);
 
     void OnActivate() override;

@@ -12,7 +12,7 @@ key() { sqlite3 "$dir/save.db" "select value from kv where key = '$1'"; }
 "$exe" --headless --fast --frames 60 --data-dir "$dir" --seed 3 >/dev/null 2>&1 || fail "first run failed"
 [ "$(key level)" = "1" ] || fail "level is '$(key level)' after the first run"
 [ "$(key money_amount)" = "0" ] || fail "money_amount is '$(key money_amount)' after the first run"
-[ "$(sqlite3 "$dir/save.db" "select count(*) from kv")" = "25" ] || fail "not the 25 first-run keys"
+[ "$(sqlite3 "$dir/save.db" "select count(*) from kv")" = "26" ] || fail "not the 26 keys of a player (the first-run keys and the selection the material manager reads)"
 grep -q "random seed 3" "$dir/game.log" || fail "game.log does not name the seed"
 
 "$exe" --headless --fast --frames 60 --data-dir "$dir" --seed 3 >/dev/null 2>&1 || fail "second run failed"

@@ -1,6 +1,8 @@
 #include "platform/app/Application.h"
 
+#include "platform/app/ScriptPlayer.h"
 #include "platform/Version.h"
+#include "platform/audio/Audio.h"
 #include "platform/input/Input.h"
 #include "platform/runtime/World.h"
 #include "platform/services/Analytics.h"
@@ -78,6 +80,17 @@ std::optional<int> Application::Initialize(const GameDefinition& game) {
     dataDir_ = *dir.dir;
     SetLogFile(dataDir_ / "game.log");
 
+    // The script is parsed before anything starts, so a syntax error stops start-up.
+    std::optional<Script> script;
+    if (options_.script) {
+        Loaded<Script> loaded = LoadScript(*options_.script);
+        if (!loaded) {
+            Log().Error("{}", loaded.error);
+            return 2;
+        }
+        script = std::move(loaded.value);
+    }
+
     const std::uint64_t seed = options_.seed ? *options_.seed : SeedFromClock();
     random_ = std::make_unique<Random>(seed);
     Log().Info("cubeway {} starting; random seed {} (repeat with --seed {})", kVersion, seed, seed);
@@ -104,6 +117,7 @@ std::optional<int> Application::Initialize(const GameDefinition& game) {
     analytics_->SetEnabled(options_.analytics);
 
     input_ = std::make_unique<Input>();
+    audio_ = std::make_unique<Audio>(OpenAudioBackend(options_.headless));
 
     world_ = std::make_unique<World>(*random_);
     Services services;
@@ -113,6 +127,7 @@ std::optional<int> Application::Initialize(const GameDefinition& game) {
     services.analytics = analytics_.get();
     services.resources = resources_.get();
     services.input = input_.get();
+    services.audio = audio_.get();
     world_->SetServices(services);
 
     World* world = world_.get();
@@ -120,6 +135,16 @@ std::optional<int> Application::Initialize(const GameDefinition& game) {
     haptics_->SetClock([world] {
         return HapticStamp{world->GetTime().FrameCount(), world->GetTime().GameTime()};
     });
+    // Sounds run at real speed whatever the time scale, like the device's own clock.
+    audio_->SetClock([world] { return world->GetTime().UnscaledNowTicks(); });
+
+    if (script) {
+        // The windowed backend, once it draws, sets player->screenshot here.
+        auto player = std::make_shared<ScriptPlayer>(
+            std::move(*script), *world_, [this](int exitCode) { RequestQuit(exitCode); },
+            options_.headless && options_.fast);
+        input_->SetFeeder([player](InputSource& source) { player->Feed(source); });
+    }
 
     if (game.setup) {
         game.setup(*this);

@@ -25,6 +25,7 @@ namespace cw {
 
 class Analytics;
 class Application;
+class Audio;
 class Haptics;
 class Input;
 class Random;
@@ -76,6 +77,8 @@ public:
     Haptics& GetHaptics() { return *haptics_; }
     Analytics& GetAnalytics() { return *analytics_; }
     Resources& GetResources() { return *resources_; }
+    // Sound effects and music (headless without a sound card or with --headless).
+    Audio& GetAudio() { return *audio_; }
     // The input; backends and scripted players inject events into its Source().
     Input& GetInput() { return *input_; }
     const std::filesystem::path& DataDir() const { return dataDir_; }
@@ -101,6 +104,7 @@ private:
     std::unique_ptr<Haptics> haptics_;
     std::unique_ptr<Analytics> analytics_;
     std::unique_ptr<Input> input_;
+    std::unique_ptr<Audio> audio_;
     std::unique_ptr<World> world_;
     std::vector<std::function<void()>> quitHooks_;
     bool quitRequested_ = false;

@@ -35,6 +35,9 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     auto* levelsOpt =
         cli.add_option("--levels", levels, "With --autoplay: play N levels, then quit")
             ->check(CLI::PositiveNumber);
+    std::string script;
+    auto* scriptOpt =
+        cli.add_option("--script", script, "Play a UI automation script")->check(CLI::ExistingFile);
 
     // CLI11 wants argv-style input with the program name first.
     std::vector<std::string> reversed(args.rbegin(), args.rend());
@@ -67,6 +70,9 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     }
     if (*levelsOpt) {
         opts.levels = levels;
+    }
+    if (*scriptOpt) {
+        opts.script = std::filesystem::path(script);
     }
     opts.analytics = !noAnalytics;
     result.options = opts;

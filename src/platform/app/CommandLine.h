@@ -29,6 +29,8 @@ struct AppOptions {
     bool autoplay = false;
     // With autoplay: play this many levels, then quit.
     std::optional<std::int32_t> levels;
+    // A UI automation script to play (see ScriptPlayer.h).
+    std::optional<std::filesystem::path> script;
 };
 
 // The outcome of parsing: options to run with, or an exit status (0 after --help or

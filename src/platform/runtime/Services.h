@@ -7,6 +7,7 @@ namespace cw {
 
 class Application;
 class Analytics;
+class Audio;
 class Haptics;
 class Input;
 class Resources;
@@ -20,6 +21,8 @@ struct Services {
     Resources* resources = nullptr;
     // This frame's touches, mouse, keys and screen size.
     Input* input = nullptr;
+    // Sound effects and music.
+    Audio* audio = nullptr;
 };
 
 } // namespace cw

@@ -1,0 +1,27 @@
+#pragma once
+
+// The game scene's UI: one canvas with the screens of GUIManager (main screen, HUD, cube
+// counter, level completed, level failed, shop and settings overlays, hint line), in
+// drawing order. Element names are the node names the UI automation uses.
+#include "scenes/ui/UiSprites.h"
+
+#include <memory>
+
+namespace cw {
+class Node;
+class Scene;
+} // namespace cw
+
+class GUIManager;
+
+namespace scenes::ui {
+
+// What the rest of the scene needs from the screens.
+struct Screens {
+    GUIManager* manager = nullptr;
+};
+
+// Builds the canvas and its screens; shopPlatform is the shop's 3D display.
+Screens BuildScreens(cw::Scene& scene, const UiSprites& sprites, cw::Node& shopPlatform);
+
+} // namespace scenes::ui
