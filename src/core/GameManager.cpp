@@ -265,6 +265,10 @@ void GameManager::GoNextLevel() {
         model->gameStruct.level += 1;
         model->SetData("level", model->gameStruct.level);
         model->SetData("money_amount", model->gameStruct.money_amount);
+        // A claim is progress worth a copy: a save lost later comes back from it.
+        if (cw::Store* store = GetWorld().GetServices().store) {
+            store->Backup();
+        }
     }
     GetWorld().LoadSceneAsync(kGameSceneIndex);
     hasGameStarted = false;

@@ -1,5 +1,5 @@
 // The two upgrade tracks of the main screen, bought along one shared price list, and the
-// payment of shop purchases. Every purchase is stored at once.
+// payment of shop purchases. Every purchase is stored and backed up at once.
 #include "ui/GUIManager.h"
 
 #include "core/Model.h"
@@ -97,7 +97,7 @@ void GUIManager::InComMultiplierOnClick() {
     model->SetData("income_mult", incomeIndex);
     SetText(IncomeMultiplierPriceTxt, std::to_string(PriceAt(_money, incomeIndex)));
     if (cw::Store* store = GetWorld().GetServices().store) {
-        store->Save();
+        store->Backup();
     }
 }
 
@@ -121,7 +121,7 @@ void GUIManager::FreeCubeOnClick() {
     model->SetData("free_cube", freeCubeIndex);
     SetText(FreeCubePriceTxt, std::to_string(PriceAt(_money, freeCubeIndex)));
     if (cw::Store* store = GetWorld().GetServices().store) {
-        store->Save();
+        store->Backup();
     }
 }
 
@@ -133,6 +133,6 @@ void GUIManager::ShopItemPurchased(ShopCell& shopCell) {
         qv::tarn::globalDefines::Globals::GetCategoryPrize(shopCell.buttonSpec->matType));
     ShowMoneyAndStore(model->gameStruct.money_amount - price);
     if (cw::Store* store = GetWorld().GetServices().store) {
-        store->Save();
+        store->Backup();
     }
 }

@@ -218,4 +218,7 @@ void ShopManager::SaveInventory() {
         return;
     }
     manager->model->SaveInventoryData(inventoryStruct);
+    if (cw::Store* store = GetWorld().GetServices().store) {
+        store->Backup();
+    }
 }

@@ -37,7 +37,12 @@ std::optional<std::filesystem::path> MoveAside(const std::filesystem::path& file
         target = fmt::format("{}-{}", base, n);
     }
     std::error_code ec;
-    std::filesystem::rename(file, target, ec);
+    // A write-ahead log left without its database is moved on its own.
+    const bool hasFile = std::filesystem::exists(std::filesystem::symlink_status(file, ec));
+    ec.clear();
+    if (hasFile) {
+        std::filesystem::rename(file, target, ec);
+    }
     if (ec) {
         error = fmt::format("cannot rename {} to {}: {}", file.string(), target, ec.message());
         return std::nullopt;

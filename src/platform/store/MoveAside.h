@@ -9,8 +9,9 @@ namespace cw::detail {
 
 // Renames file to <file>.corrupt-YYYYMMDD-HHMMSS (local time; "-2", "-3"... appended when
 // taken) and its SQLite companions <file>-wal and <file>-shm to the same name plus
-// "-wal"/"-shm", so the moved copy still opens with the sqlite3 command. Returns the new
-// path, or nothing with the reason in error.
+// "-wal"/"-shm", so the moved copy still opens with the sqlite3 command. When file is
+// missing only its companions move. Returns the new path, or nothing with the reason in
+// error.
 std::optional<std::filesystem::path> MoveAside(const std::filesystem::path& file,
                                                std::string& error);
 

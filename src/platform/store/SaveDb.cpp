@@ -1,10 +1,10 @@
 #include "platform/store/SaveDb.h"
 
 #include "platform/services/Log.h"
-#include "platform/store/MoveAside.h"
 #include "platform/store/Store.h"
 
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <charconv>
 #include <limits>
@@ -191,9 +191,10 @@ std::optional<std::int64_t> IntegerValue(sqlite3_stmt* row) {
     return std::nullopt;
 }
 
-// Reads every row of kv, skipping (with a warning naming the key) those without a usable
-// integer value.
-DbResult ReadRows(sqlite3* db, const std::filesystem::path& file, std::vector<SaveRow>& rows) {
+// Reads every row of kv, skipping (with a warning naming the key, when warn is set) those
+// without a usable integer value; their keys go to skipped.
+DbResult ReadRows(sqlite3* db, const std::filesystem::path& file, std::vector<SaveRow>& rows,
+                  std::vector<std::string>& skipped, bool warn) {
     sqlite3_stmt* raw = nullptr;
     int rc = sqlite3_prepare_v2(db, "SELECT key, value FROM kv", -1, &raw, nullptr);
     const QueryPtr select(raw, sqlite3_finalize);
@@ -202,8 +203,10 @@ DbResult ReadRows(sqlite3* db, const std::filesystem::path& file, std::vector<Sa
     }
     while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
         if (sqlite3_column_type(raw, 0) != SQLITE_TEXT) {
-            Log().Warning("{}: a row of table kv has a key that is not text; ignoring it",
-                          file.string());
+            if (warn) {
+                Log().Warning("{}: a row of table kv has a key that is not text; ignoring it",
+                              file.string());
+            }
             continue;
         }
         std::string key(reinterpret_cast<const char*>(sqlite3_column_text(raw, 0)),
@@ -211,8 +214,11 @@ DbResult ReadRows(sqlite3* db, const std::filesystem::path& file, std::vector<Sa
         if (const auto v = IntegerValue(raw)) {
             rows.push_back({key, Clamped(file, key, *v)});
         } else {
-            Log().Warning("{}: key '{}' holds {}, not an integer; ignoring it", file.string(), key,
-                          StorageClassName(sqlite3_column_type(raw, 1)));
+            if (warn) {
+                Log().Warning("{}: key '{}' holds {}, not an integer; ignoring it", file.string(),
+                              key, StorageClassName(sqlite3_column_type(raw, 1)));
+            }
+            skipped.push_back(std::move(key));
         }
     }
     return rc == SQLITE_DONE ? DbResult{} : Error(db, rc);
@@ -223,13 +229,19 @@ struct Found {
     DbResult error;
 };
 
-Found TableExists(sqlite3* db) {
+// Whether the schema has an entry named name, or any entry at all when name is empty.
+Found SchemaHas(sqlite3* db, std::string_view name) {
     sqlite3_stmt* raw = nullptr;
-    int rc =
-        sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_schema WHERE name = 'kv'", -1, &raw, nullptr);
+    int rc = sqlite3_prepare_v2(db,
+                                name.empty() ? "SELECT 1 FROM sqlite_schema"
+                                             : "SELECT 1 FROM sqlite_schema WHERE name = ?1",
+                                -1, &raw, nullptr);
     const QueryPtr query(raw, sqlite3_finalize);
     if (rc != SQLITE_OK) {
         return {false, Error(db, rc)};
+    }
+    if (!name.empty()) {
+        sqlite3_bind_text(raw, 1, name.data(), static_cast<int>(name.size()), SQLITE_STATIC);
     }
     rc = sqlite3_step(raw);
     if (rc == SQLITE_ROW || rc == SQLITE_DONE) {
@@ -252,26 +264,39 @@ DbResult CheckLayout(sqlite3* db) {
     return {};
 }
 
-// One try at opening the file. damaged tells that the file itself is at fault (its
-// content or its kind), as opposed to a file that cannot be reached right now.
-struct Attempt {
-    OpenedSave opened;
-    bool damaged = false;
-};
-
-Attempt Failed(DbResult error, bool damaged) {
-    Attempt a;
+OpenAttempt Failed(DbResult error, bool damaged) {
+    OpenAttempt a;
     a.opened.error = std::move(error);
     a.damaged = damaged;
     return a;
 }
 
-Attempt TryOpen(const std::filesystem::path& file, bool inMemory) {
+// Read errors on an existing file: it is there but its bytes cannot be had.
+bool IsReadFailure(int code) {
+    return code == SQLITE_IOERR_READ || code == SQLITE_IOERR_SHORT_READ ||
+           (code & 0xff) == SQLITE_PERM;
+}
+
+OpenAttempt Unreadable(DbResult error) {
+    OpenAttempt a = Failed(std::move(error), false);
+    a.unreadable = true;
+    return a;
+}
+
+} // namespace
+
+OpenAttempt TryOpenSaveFile(const std::filesystem::path& file, bool stopWhenEmpty) {
+    const bool inMemory = file == std::filesystem::path(Store::kInMemory);
+    bool existed = false;
     if (!inMemory) {
         std::error_code ec;
         const auto status = std::filesystem::status(file, ec);
-        if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+        existed = std::filesystem::exists(status);
+        if (existed && !std::filesystem::is_regular_file(status)) {
             return Failed({SQLITE_CANTOPEN, "not a regular file"}, true);
+        }
+        if (existed && ::access(file.c_str(), R_OK) != 0) {
+            return Unreadable({SQLITE_PERM, "no permission to read it"});
         }
     }
     sqlite3* raw = nullptr;
@@ -279,7 +304,13 @@ Attempt TryOpen(const std::filesystem::path& file, bool inMemory) {
         sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     auto db = std::make_unique<SaveDb>(raw);
     if (rc != SQLITE_OK) {
-        return Failed(raw ? Error(raw, rc) : DbResult{rc, sqlite3_errstr(rc)}, IsDamage(rc));
+        // Opening reads the file's header already.
+        DbResult error =
+            raw ? Error(raw, sqlite3_extended_errcode(raw)) : DbResult{rc, sqlite3_errstr(rc)};
+        if (existed && IsReadFailure(error.code)) {
+            return Unreadable(std::move(error));
+        }
+        return Failed(std::move(error), IsDamage(rc));
     }
     sqlite3_extended_result_codes(raw, 1);
     // SQLite deletes a write-ahead log it cannot use when the connection closes; while
@@ -290,12 +321,15 @@ Attempt TryOpen(const std::filesystem::path& file, bool inMemory) {
     sqlite3_busy_timeout(raw, 100);
 
     if (DbResult check = QuickCheck(raw); !check.Ok()) {
+        if (existed && IsReadFailure(check.code)) {
+            return Unreadable(check);
+        }
         return Failed(check, IsDamage(check.code));
     }
     // Check an existing table before changing anything, so that a file moved aside is
     // exactly the file the player had.
-    Attempt a;
-    const Found table = TableExists(raw);
+    OpenAttempt a;
+    const Found table = SchemaHas(raw, "kv");
     if (!table.error.Ok()) {
         return Failed(table.error, IsDamage(table.error.code));
     }
@@ -303,8 +337,24 @@ Attempt TryOpen(const std::filesystem::path& file, bool inMemory) {
         if (DbResult layout = CheckLayout(raw); !layout.Ok()) {
             return Failed(layout, true);
         }
-        if (DbResult read = ReadRows(raw, file, a.opened.rows); !read.Ok()) {
+        if (DbResult read = ReadRows(raw, file, a.opened.rows, a.opened.skippedKeys, true);
+            !read.Ok()) {
             return Failed(read, IsDamage(read.code));
+        }
+    } else if (existed && !inMemory) {
+        const Found any = SchemaHas(raw, "");
+        if (!any.error.Ok()) {
+            return Failed(any.error, IsDamage(any.error.code));
+        }
+        // Another program's database: writing our table into it would change a file
+        // that is not ours.
+        if (any.found) {
+            return Failed({SQLITE_NOTFOUND, "it has no table kv"}, true);
+        }
+        if (stopWhenEmpty) {
+            a.opened.error = {SQLITE_NOTFOUND, "it holds no table at all"};
+            a.empty = true;
+            return a;
         }
     }
     if (!inMemory) {
@@ -329,28 +379,33 @@ Attempt TryOpen(const std::filesystem::path& file, bool inMemory) {
     return a;
 }
 
-} // namespace
-
-OpenedSave OpenSaveFile(const std::filesystem::path& file) {
-    const bool inMemory = file == std::filesystem::path(Store::kInMemory);
-    Attempt first = TryOpen(file, inMemory);
-    if (!first.damaged || inMemory) {
-        return std::move(first.opened);
+DbResult CheckCopy(const std::filesystem::path& file, std::vector<SaveRow>& rows) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) {
+        return {SQLITE_CANTOPEN, "no such file"};
     }
-    // Close the damaged file before moving it.
-    first.opened.db.reset();
-    const DbResult& why = first.opened.error;
-    std::string moveError;
-    const auto moved = MoveAside(file, moveError);
-    if (!moved) {
-        Log().Error("save file {} is damaged ({}) and could not be moved aside: {}", file.string(),
-                    why.message, moveError);
-        first.opened.damaged = true;
-        return std::move(first.opened);
+    sqlite3* raw = nullptr;
+    const int rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
+    const SaveDb db(raw);
+    if (rc != SQLITE_OK) {
+        return raw ? Error(raw, rc) : DbResult{rc, sqlite3_errstr(rc)};
     }
-    Log().Error("save file {} is damaged ({}); moved it to {} and starting with an empty store",
-                file.string(), why.message, moved->string());
-    return std::move(TryOpen(file, false).opened);
+    sqlite3_extended_result_codes(raw, 1);
+    if (DbResult check = QuickCheck(raw); !check.Ok()) {
+        return check;
+    }
+    const Found table = SchemaHas(raw, "kv");
+    if (!table.error.Ok()) {
+        return table.error;
+    }
+    if (!table.found) {
+        return {SQLITE_NOTFOUND, "it has no table kv"};
+    }
+    if (DbResult layout = CheckLayout(raw); !layout.Ok()) {
+        return layout;
+    }
+    std::vector<std::string> skipped;
+    return ReadRows(raw, file, rows, skipped, false);
 }
 
 } // namespace cw::detail

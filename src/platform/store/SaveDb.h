@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +27,9 @@ struct DbResult {
 struct SaveRow {
     std::string key;
     std::int32_t value = 0;
+    // Set when the value comes from the backup because the file's own was not usable;
+    // the store writes it back at the next save.
+    bool restored = false;
 };
 
 class SaveDb;
@@ -35,15 +39,42 @@ class SaveDb;
 struct OpenedSave {
     std::unique_ptr<SaveDb> db;
     std::vector<SaveRow> rows;
+    // Keys whose stored value was not usable (skipped with a warning).
+    std::vector<std::string> skippedKeys;
     DbResult error;
     // Set when the file is damaged and could not be moved aside (already logged).
     bool damaged = false;
 };
 
-// Opens (creating) the save file and checks it. A damaged file is moved aside (logged
-// as an error) and a fresh one created in its place; rows that are not usable are
-// skipped with a warning naming the key.
-OpenedSave OpenSaveFile(const std::filesystem::path& file);
+// Opens (creating) the save file and checks it. A file that is damaged, unreadable or
+// holds nothing is moved aside (never deleted) and the backup restored in its place; with
+// no usable backup a fresh file is created. Each outcome is logged on the "store" logger;
+// a failure to restore is logged once per kind in reported. Rows that are not usable are
+// skipped with a warning naming the key, and taken from a sound backup when it has them.
+// Implemented in StartUp.cpp.
+OpenedSave OpenSaveFile(const std::filesystem::path& file, std::set<int>& reported);
+
+// One try at opening a save file, before any repair.
+struct OpenAttempt {
+    OpenedSave opened;
+    // The file itself is at fault (its content or its kind), as opposed to a file that
+    // cannot be reached right now.
+    bool damaged = false;
+    // The file is a sound database that holds nothing (zero bytes, or no table at all).
+    // Only reported when asked for, and then the file is left untouched.
+    bool empty = false;
+    // The file exists but reading it failed.
+    bool unreadable = false;
+};
+
+// Opens (creating) the file, checks it and reads its rows, then readies it for writing
+// (write-ahead log, full sync, table kv, statements). With stopWhenEmpty an existing file
+// that holds nothing is left as it is and reported as empty.
+OpenAttempt TryOpenSaveFile(const std::filesystem::path& file, bool stopWhenEmpty);
+
+// Whether the file is a sound database with a kv table the store can read (code 0), or
+// the reason it is not. Nothing is written; the usable rows are returned in rows.
+DbResult CheckCopy(const std::filesystem::path& file, std::vector<SaveRow>& rows);
 
 class SaveDb {
 public:

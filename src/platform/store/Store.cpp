@@ -1,6 +1,7 @@
 #include "platform/store/Store.h"
 
 #include "platform/services/Log.h"
+#include "platform/store/Backup.h"
 #include "platform/store/SaveDb.h"
 
 #include <utility>
@@ -25,7 +26,7 @@ Store::~Store() {
 }
 
 void Store::Open() {
-    detail::OpenedSave opened = detail::OpenSaveFile(file_);
+    detail::OpenedSave opened = detail::OpenSaveFile(file_, reportedErrors_);
     if (!opened.db) {
         fileUnusable_ = opened.damaged;
         if (!opened.damaged) {
@@ -35,7 +36,11 @@ void Store::Open() {
     }
     // Values set while the file was out of reach are newer than the file's.
     for (auto& row : opened.rows) {
-        values_.try_emplace(std::move(row.key), row.value);
+        const auto [it, added] = values_.try_emplace(std::move(row.key), row.value);
+        // A value taken from the backup goes into the file at the next save.
+        if (added && row.restored) {
+            dirty_.insert(it->first);
+        }
     }
     db_ = std::move(opened.db);
     outOfStep_ = !dirty_.empty();
@@ -154,6 +159,40 @@ bool Store::Save() {
         reportedErrors_.clear();
     }
     return true;
+}
+
+std::filesystem::path Store::BackupFile() const {
+    return detail::BackupFileOf(file_);
+}
+
+bool Store::Backup() {
+    const bool saved = Save();
+    if (file_ == std::filesystem::path(kInMemory)) {
+        return false;
+    }
+    // Only a file checked at open is copied: a damaged one must never replace the backup.
+    if (!db_) {
+        return false;
+    }
+    const detail::DbResult copied = detail::CopyDatabase(file_, BackupFile());
+    if (!copied.Ok()) {
+        ReportBackup(copied);
+        return false;
+    }
+    if (!reportedBackupErrors_.empty()) {
+        Log().Info("backup {} written again", BackupFile().string());
+        reportedBackupErrors_.clear();
+    }
+    return saved;
+}
+
+void Store::ReportBackup(const detail::DbResult& result) {
+    if (!reportedBackupErrors_.insert(result.code & 0xff).second) {
+        return;
+    }
+    Log().Error("cannot back up save file {} to {}: {}; the game goes on and the next save "
+                "point tries again",
+                file_.string(), BackupFile().string(), result.message);
 }
 
 Store::Transaction Store::BeginTransaction() {

@@ -31,8 +31,10 @@ public:
     // Path that makes a store keep its values in memory only (for tests).
     static constexpr std::string_view kInMemory = ":memory:";
 
-    // Opens the save file (creating it when missing) and loads its values. A damaged
-    // file is moved aside as <file>.corrupt-YYYYMMDD-HHMMSS and the store starts empty.
+    // Opens the save file (creating it when missing) and loads its values. A file that is
+    // missing, damaged, unreadable or empty is replaced by its backup (BackupFile()); a bad
+    // file is first moved aside as <file>.corrupt-YYYYMMDD-HHMMSS. With no usable backup
+    // the store starts empty.
     explicit Store(std::filesystem::path file);
     // Saves what is pending: the game flushes on quit, so closing never drops writes.
     ~Store();
@@ -59,6 +61,13 @@ public:
     // Save tries again. Inside an open Transaction it waits for that transaction's
     // Commit and returns false.
     bool Save();
+    // Saves what is pending, then copies the saved values to BackupFile() with SQLite's
+    // online backup API (through a temporary file that replaces the old backup whole).
+    // Returns whether the save and the copy both worked; a failure is logged once per kind
+    // and the next Backup tries again. An in-memory store has no backup (false).
+    bool Backup();
+    // The backup beside the save file: <file>.bak.
+    std::filesystem::path BackupFile() const;
     // Whether some writes are not yet on disk.
     bool HasPendingWrites() const { return !dirty_.empty(); }
     // The file this store reads and writes.
@@ -113,6 +122,7 @@ private:
     void WriteThrough(const std::string& key, std::int32_t value);
     bool Replay();
     void Report(const detail::DbResult& result, std::string_view action);
+    void ReportBackup(const detail::DbResult& result);
     void EndTransaction(bool commit);
 
     std::filesystem::path file_;
@@ -129,6 +139,8 @@ private:
     std::vector<StringMap<UndoEntry>> undo_;
     // Kinds of write error already logged since the last successful save.
     std::set<int> reportedErrors_;
+    // Kinds of backup error already logged since the last successful backup.
+    std::set<int> reportedBackupErrors_;
 };
 
 } // namespace cw

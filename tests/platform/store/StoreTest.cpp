@@ -1,5 +1,6 @@
 #include "platform/store/Store.h"
 #include "platform/services/Log.h"
+#include "platform/store/SaveFiles.h"
 #include "platform/store/ScratchDir.h"
 
 #include <gtest/gtest.h>
@@ -19,43 +20,15 @@
 namespace cw {
 namespace {
 
+using test::MovedAside;
+using test::RandomBytes;
 using test::ReadFile;
 using test::ScratchDir;
+using test::Sqlite;
 using test::WriteFile;
 
 constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
 constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
-
-// Runs SQL on a file with the sqlite3 command, the way a developer reads a save, and
-// returns what it prints ("a|b" lines).
-std::string Sqlite(const std::filesystem::path& db, std::string_view sql) {
-    const std::filesystem::path script = db.parent_path() / "query.sql";
-    WriteFile(script, sql);
-    const std::string command =
-        "sqlite3 -batch '" + db.string() + "' < '" + script.string() + "' 2>&1";
-    std::string out;
-    if (FILE* pipe = ::popen(command.c_str(), "r")) {
-        std::array<char, 512> buffer{};
-        for (std::size_t n; (n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0;) {
-            out.append(buffer.data(), n);
-        }
-        ::pclose(pipe);
-    }
-    std::filesystem::remove(script);
-    return out;
-}
-
-// The files a damaged save was moved to.
-std::vector<std::filesystem::path> MovedAside(const std::filesystem::path& dir) {
-    static const std::regex name(R"(save\.db\.corrupt-\d{8}-\d{6})");
-    std::vector<std::filesystem::path> found;
-    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-        if (std::regex_match(entry.path().filename().string(), name)) {
-            found.push_back(entry.path());
-        }
-    }
-    return found;
-}
 
 class StoreTest : public ::testing::Test {
 protected:
@@ -205,15 +178,6 @@ struct BadFileCase {
     std::function<void(const std::filesystem::path& file)> make;
     bool movedAside;
 };
-
-std::string RandomBytes(std::size_t n) {
-    std::mt19937 bits(42);
-    std::string bytes(n, '\0');
-    for (auto& b : bytes) {
-        b = static_cast<char>(bits() & 0xff);
-    }
-    return bytes;
-}
 
 const BadFileCase kBadFiles[] = {
     {"zero bytes", [](const auto& file) { WriteFile(file, ""); }, false},

@@ -1,0 +1,195 @@
+// Start-up of the save: a save file that cannot be used is moved aside and the backup
+// beside it restored, so a player loses at most what came after the last backup.
+#include "platform/services/Log.h"
+#include "platform/store/Backup.h"
+#include "platform/store/MoveAside.h"
+#include "platform/store/SaveDb.h"
+#include "platform/store/Store.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <system_error>
+
+namespace cw::detail {
+namespace {
+
+const Logger& Log() {
+    return GetLogger("store");
+}
+
+// Kinds of failure to restore, kept apart from the store's write errors.
+constexpr int kRestoreKind = 0x10000;
+
+bool Exists(const std::filesystem::path& path) {
+    std::error_code ec;
+    return std::filesystem::exists(std::filesystem::symlink_status(path, ec));
+}
+
+// The backup as it was found: sound (with its rows), damaged, or missing.
+struct BackupState {
+    std::filesystem::path file;
+    bool present = false;
+    DbResult problem;
+    std::vector<SaveRow> rows;
+    bool Usable() const { return present && problem.Ok(); }
+};
+
+BackupState InspectBackup(const std::filesystem::path& file) {
+    BackupState state;
+    state.file = BackupFileOf(file);
+    state.present = Exists(state.file);
+    if (state.present) {
+        state.problem = CheckCopy(state.file, state.rows);
+    }
+    return state;
+}
+
+// What became of a damaged backup, as part of a log line.
+std::string SetBackupAside(const BackupState& backup) {
+    std::string error;
+    if (const auto moved = MoveAside(backup.file, error)) {
+        return fmt::format("its backup {} is damaged too ({}) and was moved to {}",
+                           backup.file.string(), backup.problem.message, moved->string());
+    }
+    return fmt::format("its backup {} is damaged too ({}) and could not be moved aside: {}",
+                       backup.file.string(), backup.problem.message, error);
+}
+
+// Without a usable backup the store starts empty; says what became of the backup.
+std::string NoBackup(const BackupState& backup) {
+    if (!backup.present) {
+        return fmt::format("there is no backup at {}", backup.file.string());
+    }
+    return SetBackupAside(backup);
+}
+
+// Copies the backup over the save file; the outcome goes into told, as part of a log line.
+void Restore(const std::filesystem::path& file, const BackupState& backup, std::string& told,
+             std::set<int>& reported, bool& quiet) {
+    const DbResult copied = CopyDatabase(backup.file, file);
+    if (copied.Ok()) {
+        told = fmt::format("restored the backup {}", backup.file.string());
+        return;
+    }
+    told = fmt::format("could not restore the backup {} ({}); starting with an empty store",
+                       backup.file.string(), copied.message);
+    // A folder that stays read-only fails the same way at every save point.
+    quiet = !reported.insert(kRestoreKind | (copied.code & 0xff)).second;
+}
+
+// Values the file held in a form the store cannot use are taken from a sound backup.
+void FillFromBackup(const std::filesystem::path& file, OpenedSave& opened) {
+    if (opened.skippedKeys.empty()) {
+        return;
+    }
+    BackupState backup = InspectBackup(file);
+    if (!backup.Usable()) {
+        return;
+    }
+    for (const std::string& key : opened.skippedKeys) {
+        const auto it = std::find_if(backup.rows.begin(), backup.rows.end(),
+                                     [&key](const SaveRow& row) { return row.key == key; });
+        if (it == backup.rows.end()) {
+            continue;
+        }
+        Log().Warning("{}: using the value {} of key '{}' from the backup {}", file.string(),
+                      it->value, key, backup.file.string());
+        opened.rows.push_back({key, it->value, true});
+    }
+}
+
+} // namespace
+
+OpenedSave OpenSaveFile(const std::filesystem::path& file, std::set<int>& reported) {
+    if (file == std::filesystem::path(Store::kInMemory)) {
+        return std::move(TryOpenSaveFile(file, false).opened);
+    }
+    if (!Exists(file)) {
+        BackupState backup = InspectBackup(file);
+        if (!backup.present) {
+            // The first run, or a player without a backup yet.
+            OpenAttempt fresh = TryOpenSaveFile(file, false);
+            if (fresh.opened.db) {
+                Log().Info("no save file at {} and no backup; starting a new save", file.string());
+            }
+            return std::move(fresh.opened);
+        }
+        // A write-ahead log without its database would be replayed into the restored one.
+        std::string error;
+        if (Exists(file.string() + "-wal") || Exists(file.string() + "-shm")) {
+            MoveAside(file, error);
+        }
+        std::string told;
+        bool quiet = false;
+        if (backup.Usable()) {
+            Restore(file, backup, told, reported, quiet);
+        } else {
+            told = NoBackup(backup) + "; starting with an empty store";
+        }
+        if (!quiet) {
+            Log().Error("save file {} is missing; {}", file.string(), told);
+        }
+        OpenAttempt opened = TryOpenSaveFile(file, false);
+        FillFromBackup(file, opened.opened);
+        return std::move(opened.opened);
+    }
+
+    OpenAttempt first = TryOpenSaveFile(file, true);
+    if (first.opened.db) {
+        FillFromBackup(file, first.opened);
+        return std::move(first.opened);
+    }
+    if (!first.damaged && !first.empty && !first.unreadable) {
+        // Out of reach for now (a read-only folder, a lock): tried again at the next save.
+        return std::move(first.opened);
+    }
+    BackupState backup = InspectBackup(file);
+    // Without a backup there is nothing better than what is there: an unreadable file may
+    // be readable later and an empty one is a fresh store already.
+    if (!backup.Usable() && (first.unreadable || first.empty)) {
+        if (first.empty) {
+            // A damaged backup is worth an error; an empty save alone only a warning.
+            const std::string told = NoBackup(backup);
+            if (backup.present) {
+                Log().Error("save file {} holds nothing ({}) and {}; starting with an empty store",
+                            file.string(), first.opened.error.message, told);
+            } else {
+                Log().Warning("save file {} holds nothing ({}) and {}; starting with an empty "
+                              "store",
+                              file.string(), first.opened.error.message, told);
+            }
+            return std::move(TryOpenSaveFile(file, false).opened);
+        }
+        return std::move(first.opened);
+    }
+    // Close the file before moving it.
+    first.opened.db.reset();
+    const DbResult why = first.opened.error;
+    std::string moveError;
+    const auto moved = MoveAside(file, moveError);
+    if (!moved) {
+        if (first.unreadable) {
+            return std::move(first.opened);
+        }
+        Log().Error("save file {} is damaged ({}) and could not be moved aside: {}", file.string(),
+                    why.message, moveError);
+        first.opened.damaged = true;
+        return std::move(first.opened);
+    }
+    std::string told;
+    bool quiet = false;
+    if (backup.Usable()) {
+        Restore(file, backup, told, reported, quiet);
+    } else {
+        told = NoBackup(backup) + "; starting with an empty store";
+    }
+    const char* what = first.empty        ? "holds nothing"
+                       : first.unreadable ? "cannot be read"
+                                          : "is damaged";
+    Log().Error("save file {} {} ({}); moved it to {}; {}", file.string(), what, why.message,
+                moved->string(), told);
+    return std::move(TryOpenSaveFile(file, false).opened);
+}
+
+} // namespace cw::detail
