@@ -11,6 +11,8 @@
 #include "platform/runtime/Scene.h"
 #include "platform/runtime/World.h"
 #include "platform/touch/DragTranslate.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
 #include "scenes/templates/Tags.h"
 #include "stack/StackManager.h"
 
@@ -43,8 +45,7 @@ struct Danger {
 
 // The world box of a node's collider (ignoring rotation, which the game's obstacles only
 // have about their own long axis).
-bool Extent(const cw::Node& node, cw::Vec3& lo, cw::Vec3& hi) {
-    const auto* box = node.GetComponent<cw::BoxCollider>();
+bool Extent(const cw::Node& node, const cw::BoxCollider* box, cw::Vec3& lo, cw::Vec3& hi) {
     if (!box || !box->IsActiveAndEnabled()) {
         return false;
     }
@@ -55,21 +56,11 @@ bool Extent(const cw::Node& node, cw::Vec3& lo, cw::Vec3& hi) {
     return true;
 }
 
-// Calls fn for every active node of the scene; inactive subtrees (the pool's parked
-// cubes) are skipped whole. Read-only: fn must not change the tree.
-template <typename Fn> void VisitActive(cw::Node& node, Fn& fn) {
-    if (!node.ActiveInHierarchy()) {
-        return;
-    }
+// Calls fn for every node of the subtree, parents before children, in child order.
+template <typename Fn> void VisitAll(cw::Node& node, Fn& fn) {
     fn(node);
     for (std::size_t i = 0; i < node.ChildCount(); ++i) {
-        VisitActive(*node.Child(i), fn);
-    }
-}
-
-template <typename Fn> void VisitActive(const cw::Scene& scene, Fn&& fn) {
-    for (std::size_t i = 0; i < scene.RootCount(); ++i) {
-        VisitActive(*scene.Root(i), fn);
+        VisitAll(*node.Child(i), fn);
     }
 }
 
@@ -121,12 +112,15 @@ void AutoPlayer::OnFrame() {
         break;
     case Phase::WaitTap:
         if (now - phaseStart_ >= kTapDelay) {
-            levelStartFrame_ = GetWorld().GetTime().FrameCount();
-            levelStartWall_ = wallClock ? wallClock() : 0.0;
-            // What the tap-to-play button does.
-            planned_ = false;
-            gm->OnTapToPlay();
-            phase_ = Phase::Running;
+            if (!clicking_) {
+                levelStartFrame_ = GetWorld().GetTime().FrameCount();
+                levelStartWall_ = wallClock ? wallClock() : 0.0;
+            }
+            // A person's tap on the tap-to-play button.
+            if (Click(kTapButton)) {
+                planned_ = false;
+                phase_ = Phase::Running;
+            }
         }
         break;
     case Phase::Running:
@@ -135,7 +129,12 @@ void AutoPlayer::OnFrame() {
         }
         break;
     case Phase::WaitClaim:
-        if (now - phaseStart_ >= kClaimDelay) {
+        if (clicking_) {
+            // The claim button was pressed last frame: release it.
+            if (Click(kClaimButton)) {
+                phase_ = Phase::Claiming;
+            }
+        } else if (now - phaseStart_ >= kClaimDelay && Shown(kClaimButton)) {
             LevelResult result;
             if (gm->model) {
                 result.level = gm->model->gameStruct.level;
@@ -153,16 +152,14 @@ void AutoPlayer::OnFrame() {
             if (onLevelDone) {
                 onLevelDone(result);
             }
-            // What a claim button does.
-            gm->GoNextLevel();
-            if (levels_ > 0 && levelsDone_ >= levels_) {
-                phase_ = Phase::Done;
-                if (onFinished) {
-                    onFinished();
-                }
-            } else {
-                phase_ = Phase::WaitPlacement;
-            }
+            // A person's press on the completed screen's claim button.
+            Click(kClaimButton);
+        }
+        break;
+    case Phase::Claiming:
+        // The screens take the release in a later frame and reload the game scene.
+        if (GetWorld().IsSceneLoadPending() || scene != placedScene_) {
+            FinishLevel();
         }
         break;
     case Phase::Done:
@@ -170,7 +167,85 @@ void AutoPlayer::OnFrame() {
     }
 }
 
-float AutoPlayer::ChooseTargetX(const cw::Node& avatar) const {
+void AutoPlayer::FinishLevel() {
+    if (levels_ > 0 && levelsDone_ >= levels_) {
+        phase_ = Phase::Done;
+        if (onFinished) {
+            onFinished();
+        }
+    } else {
+        phase_ = Phase::WaitPlacement;
+    }
+}
+
+cw::Node* AutoPlayer::FindShown(const char* name) const {
+    cw::Scene* scene = GetWorld().ActiveScene();
+    cw::Node* found = nullptr;
+    if (scene != nullptr) {
+        scene->ForEachNode([&](cw::Node& node) {
+            if (found == nullptr && node.ActiveInHierarchy() && node.Name() == name) {
+                found = &node;
+            }
+        });
+    }
+    return found;
+}
+
+bool AutoPlayer::Shown(const char* name) const {
+    return FindShown(name) != nullptr;
+}
+
+bool AutoPlayer::Click(const char* name) {
+    if (clicking_) {
+        input_.Source().MouseUp(cw::MouseButton::Primary, mouse_);
+        clicking_ = false;
+        return true;
+    }
+    const cw::Node* node = FindShown(name);
+    const auto* rect = node ? node->GetComponent<cw::RectTransform>() : nullptr;
+    const auto* canvas = node ? node->GetComponentInParent<cw::Canvas>() : nullptr;
+    if (rect == nullptr || canvas == nullptr) {
+        return false;
+    }
+    ReleaseButton();
+    mouse_ = canvas->CanvasToScreen(rect->WorldRect().Center());
+    input_.Source().MouseMove(mouse_);
+    input_.Source().MouseDown(cw::MouseButton::Primary, mouse_);
+    clicking_ = true;
+    return false;
+}
+
+void AutoPlayer::RefreshCandidates(const cw::Scene& scene) {
+    const std::uint64_t version = GetWorld().StructureVersion();
+    if (&scene == candidatesScene_ && version == candidatesVersion_) {
+        return;
+    }
+    candidatesScene_ = &scene;
+    candidatesVersion_ = version;
+    candidates_.clear();
+    auto add = [this](cw::Node& node) {
+        using Kind = Candidate::Kind;
+        Kind kind;
+        if (node.CompareTag(cw::tags::kPick)) {
+            kind = Kind::Pick;
+        } else if (node.CompareTag(cw::tags::kDepositGate)) {
+            kind = Kind::Gate;
+        } else if (node.CompareTag(cw::tags::kObstacle) ||
+                   node.CompareTag(cw::tags::kObstacleFront)) {
+            kind = Kind::Obstacle;
+        } else {
+            return;
+        }
+        const cw::BoxCollider* box =
+            kind == Kind::Pick ? nullptr : node.GetComponent<cw::BoxCollider>();
+        candidates_.push_back({&node, box, kind});
+    };
+    for (std::size_t i = 0; i < scene.RootCount(); ++i) {
+        VisitAll(*scene.Root(i), add);
+    }
+}
+
+float AutoPlayer::ChooseTargetX(const cw::Node& avatar) {
     const cw::Vec3 a = avatar.Position();
     std::vector<cw::Vec2> cubes; // x, z of loose cubes ahead
     std::vector<Danger> dangers; // for the column of cubes
@@ -179,36 +254,37 @@ float AutoPlayer::ChooseTargetX(const cw::Node& avatar) const {
     const int stacked = gm && gm->stackManager ? gm->stackManager->GetInstantStackCount() : 0;
     // The column reaches from the avatar to the front cube.
     const float reach = 3.0f + 2.1f * static_cast<float>(std::min(stacked, 40));
-    VisitActive(*GetWorld().ActiveScene(), [&](cw::Node& node) {
-        const bool pick = node.CompareTag(cw::tags::kPick);
-        const bool gate = !pick && node.CompareTag(cw::tags::kDepositGate);
-        const bool obstacle =
-            !pick && !gate &&
-            (node.CompareTag(cw::tags::kObstacle) || node.CompareTag(cw::tags::kObstacleFront));
-        if (!pick && !gate && !obstacle) {
-            return;
+    RefreshCandidates(*GetWorld().ActiveScene());
+    // Only nodes that are active in the hierarchy count (the pool's parked cubes do not).
+    for (const Candidate& c : candidates_) {
+        const cw::Node& node = *c.node;
+        if (!node.ActiveInHierarchy()) {
+            continue;
         }
         const cw::Vec3 p = node.Position();
         if (p.z < a.z - 3.0f || p.z > a.z + kStackReach + kLookAhead) {
-            return;
+            continue;
         }
-        if (pick) {
+        cw::Vec3 lo, hi;
+        switch (c.kind) {
+        case Candidate::Kind::Pick:
             if (node.Layer() == cw::layers::kSpilled) {
                 cubes.push_back({p.x, p.z});
             }
-        } else if (gate) {
-            cw::Vec3 lo, hi;
-            if (Extent(node, lo, hi)) {
+            break;
+        case Candidate::Kind::Gate:
+            if (Extent(node, c.box, lo, hi)) {
                 gates.push_back({lo.x - 0.6f - kMargin, hi.x + 0.6f + kMargin, lo.z, hi.z});
             }
-        } else {
-            cw::Vec3 lo, hi;
-            if (Extent(node, lo, hi)) {
+            break;
+        case Candidate::Kind::Obstacle:
+            if (Extent(node, c.box, lo, hi)) {
                 dangers.push_back(
                     {lo.x - kCubeHalf - kMargin, hi.x + kCubeHalf + kMargin, lo.z, hi.z});
             }
+            break;
         }
-    });
+    }
 
     // The front of the stack is where cubes are met; it trails the avatar by the stack's
     // length, but the whole column sweeps the same lane, so every slot counts.

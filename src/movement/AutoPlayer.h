@@ -6,10 +6,11 @@
 // and hammer heads. Its choices depend only on the scene, so a run is repeated by its
 // seed.
 //
-// It also drives the level loop of a headless session: it starts each placed level as the
-// tap-to-play button does, takes the claim path 1.5 s after the climb (when the completed
-// screen would offer it), prints one line per level and asks the application to quit
-// after the number of levels it was given.
+// It also drives the level loop of a headless session: it clicks the main screen's
+// tap-to-play button to start each placed level and, once the completed screen shows, its
+// claim button (both pressed and released at the button's centre, like a person), prints
+// one line per level and asks the application to quit after the number of levels it was
+// given.
 #include "platform/runtime/Component.h"
 #include "platform/runtime/Math.h"
 #include "platform/runtime/WeakRef.h"
@@ -17,10 +18,13 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace cw {
+class BoxCollider;
 class Input;
 class Node;
+class Scene;
 } // namespace cw
 
 class AutoPlayer final : public cw::Component {
@@ -63,8 +67,28 @@ public:
 private:
     void OnLevelCompleted(std::int32_t degree);
     void Steer(cw::Node& avatar);
-    float ChooseTargetX(const cw::Node& avatar) const;
+    float ChooseTargetX(const cw::Node& avatar);
+    void RefreshCandidates(const cw::Scene& scene);
     void ReleaseButton();
+    void FinishLevel();
+    // The first shown node of that name in the active scene, or nullptr.
+    cw::Node* FindShown(const char* name) const;
+    bool Shown(const char* name) const;
+    // Clicks a shown UI element over two frames: presses at its centre, then releases.
+    // Returns true on the frame of the release.
+    bool Click(const char* name);
+
+    static constexpr const char* kTapButton = "BigTapToPlayButton";
+    static constexpr const char* kClaimButton = "ClaimFixButton";
+
+    // A node of the scene the road scan looks at, and what it is to the player.
+    struct Candidate {
+        enum class Kind : std::uint8_t { Pick, Gate, Obstacle };
+        cw::Node* node = nullptr;
+        // The node's first box collider (gates and obstacles), or nullptr.
+        const cw::BoxCollider* box = nullptr;
+        Kind kind = Kind::Pick;
+    };
 
     cw::Input& input_;
     std::int32_t levels_;
@@ -74,6 +98,8 @@ private:
         WaitTap,
         Running,
         WaitClaim,
+        // The claim button was clicked; waiting for the reload it starts.
+        Claiming,
         Done
     } phase_ = Phase::WaitPlacement;
     double phaseStart_ = 0.0;
@@ -81,8 +107,20 @@ private:
     double levelStartWall_ = 0.0;
     std::int32_t degree_ = 0;
     bool buttonDown_ = false;
+    // A click pressed last frame, to be released.
+    bool clicking_ = false;
     cw::Vec2 mouse_{0.0f};
     float targetX_ = 0.0f;
     bool planned_ = false;
     const void* placedScene_ = nullptr;
+    // Every node of the active scene tagged as a loose cube, a deposit gate or an
+    // obstacle, active or not, in depth-first scene order, as of the world's structure
+    // version and scene recorded beside it. Walking the whole tree at every look cost far
+    // more than the look itself; the tree's shape changes rarely, so the list is rebuilt
+    // only when the world reports a structural change (nodes created, destroyed,
+    // re-parented, re-tagged...) or the scene is another. Positions, layers and activity
+    // are read afresh at every look.
+    std::vector<Candidate> candidates_;
+    std::uint64_t candidatesVersion_ = 0;
+    const cw::Scene* candidatesScene_ = nullptr;
 };

@@ -17,8 +17,11 @@ namespace {
 
 // A moved box gets a leaf this much larger on every side, stretched ahead along its last
 // move, so that while it keeps moving the same way the tree is not touched at every step.
+// Four moves ahead: the display cubes, written once a frame, then refit their leaves
+// every fourth frame instead of every second (a refit costs far more than the extra
+// leaf overlaps it brings; contacts are decided by the exact bounds and the box test).
 constexpr btScalar kLeafMargin = 0.05f;
-constexpr btScalar kLookAhead = 2.0f;
+constexpr btScalar kLookAhead = 4.0f;
 // A box not written for this many steps goes back from the tree of moving boxes to the
 // tree of resting ones.
 constexpr std::uint64_t kSettleSteps = 8;
@@ -70,6 +73,10 @@ struct Entry {
     Vec3 halfExtents{-1.0f};
     std::unique_ptr<btBoxShape> shape;
     btTransform pose;
+    // The rotation in pose, and the box's bounds about its centre for that rotation.
+    Quat rotation{0.0f, 0.0f, 0.0f, 0.0f};
+    btVector3 boundsLo{0.0f, 0.0f, 0.0f};
+    btVector3 boundsHi{0.0f, 0.0f, 0.0f};
     btDbvtVolume bounds;
     // How far the bounds moved at the last write.
     btVector3 shift{0.0f, 0.0f, 0.0f};
@@ -363,15 +370,26 @@ void PhysicsWorld::Impl::Refresh(Entry& e) {
 
 void PhysicsWorld::Impl::WritePose(Entry& e, const BoxCollider& collider, const Node& node) {
     const Vec3 half = glm::abs(collider.Size() * node.LossyScale()) * 0.5f;
+    bool turned = false;
     if (!e.shape || half != e.halfExtents) {
         e.shape = std::make_unique<btBoxShape>(ToBullet(half));
         e.halfExtents = half;
+        turned = true;
     }
-    e.pose = btTransform(ToBullet(glm::normalize(node.Rotation())),
-                         ToBullet(node.TransformPoint(collider.Centre())));
-    btVector3 lo;
-    btVector3 hi;
-    e.shape->getAabb(e.pose, lo, hi);
+    // Most writes move a box without turning it (the display cubes following the run):
+    // the rotation matrix and the box's bounds about its centre are kept from the last
+    // write until the rotation or the size changes, and only shifted to the new centre.
+    const Quat rotation = glm::normalize(node.Rotation());
+    if (turned || rotation != e.rotation) {
+        e.rotation = rotation;
+        e.pose.setRotation(ToBullet(rotation));
+        e.pose.setOrigin(btVector3(0.0f, 0.0f, 0.0f));
+        e.shape->getAabb(e.pose, e.boundsLo, e.boundsHi);
+    }
+    const btVector3 centre = ToBullet(node.TransformPoint(collider.Centre()));
+    e.pose.setOrigin(centre);
+    const btVector3 lo = centre + e.boundsLo;
+    const btVector3 hi = centre + e.boundsHi;
     const btVector3 slack(kBoundsSlack, kBoundsSlack, kBoundsSlack);
     const btDbvtVolume bounds = btDbvtVolume::FromMM(lo - slack, hi + slack);
     e.shift = e.leaf != nullptr ? bounds.Center() - e.bounds.Center() : btVector3(0, 0, 0);
@@ -407,7 +425,7 @@ void PhysicsWorld::Impl::Place(Entry& e) {
     }
     // Look ahead along the last move, but never further than the box's own size: a
     // teleported box would otherwise leave a leaf spanning the level.
-    const btVector3 reach = e.bounds.Extents();
+    const btVector3 reach = e.bounds.Extents() * btScalar(2);
     btVector3 ahead = e.shift * kLookAhead;
     ahead.setMax(-reach);
     ahead.setMin(reach);

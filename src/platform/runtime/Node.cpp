@@ -11,7 +11,9 @@
 namespace cw {
 
 Node::Node(World& world, Scene& scene, std::string name)
-    : world_(&world), scene_(&scene), name_(std::move(name)) {}
+    : world_(&world), scene_(&scene), name_(std::move(name)) {
+    world_->StructureChanged();
+}
 
 Node::~Node() = default;
 
@@ -56,11 +58,13 @@ void Node::Destroy() {
 
 // ---- transform --------------------------------------------------------------------------
 
-void Node::MarkPoseDirty() const {
+void Node::SetTag(std::string tag) {
+    tag_ = std::move(tag);
+    world_->StructureChanged();
+}
+
+void Node::PropagatePoseDirty() const {
     // A dirty node's descendants are always dirty too, so the walk stops early.
-    if (poseDirty_) {
-        return;
-    }
     poseDirty_ = true;
     ++poseVersion_;
     for (const auto& child : children_) {
@@ -68,14 +72,41 @@ void Node::MarkPoseDirty() const {
     }
 }
 
-void Node::UpdateWorldPose() const {
+void Node::PropagateTurnDirty() const {
+    // A node whose turn is stale is dirty, and so are its descendants, whose turns are
+    // stale too: the walk stops there. It goes on below nodes that are only dirty.
     if (!poseDirty_) {
-        return;
+        poseDirty_ = true;
+        ++poseVersion_;
     }
+    turnStale_ = true;
+    for (const auto& child : children_) {
+        child->MarkTurnDirty();
+    }
+}
+
+void Node::CountMoveTweens(std::int64_t delta) {
+    moveTweens_ = static_cast<std::uint32_t>(static_cast<std::int64_t>(moveTweens_) + delta);
+    CountMoveTweensAbove(delta);
+}
+
+void Node::CountMoveTweensAbove(std::int64_t delta) {
+    for (Node* n = parent_; n != nullptr; n = n->parent_) {
+        n->moveTweensBelow_ =
+            static_cast<std::uint32_t>(static_cast<std::int64_t>(n->moveTweensBelow_) + delta);
+    }
+}
+
+void Node::RecomputeWorldPose() const {
+    // The world rotation and scale depend only on the local rotations and scales up the
+    // hierarchy: after a move alone (the follow tweens' writes) they are still exact, and
+    // only the position is computed again.
     if (parent_) {
         parent_->UpdateWorldPose();
-        worldRotation_ = parent_->worldRotation_ * localRotation_;
-        worldScale_ = parent_->worldScale_ * localScale_;
+        if (turnStale_) {
+            worldRotation_ = parent_->worldRotation_ * localRotation_;
+            worldScale_ = parent_->worldScale_ * localScale_;
+        }
         worldPosition_ = parent_->worldPosition_ +
                          parent_->worldRotation_ * (parent_->worldScale_ * localPosition_);
     } else {
@@ -83,37 +114,32 @@ void Node::UpdateWorldPose() const {
         worldRotation_ = localRotation_;
         worldScale_ = localScale_;
     }
+    if (turnStale_) {
+        const Quat& r = worldRotation_;
+        worldPlain_ =
+            r.w == 1.0f && r.x == 0.0f && r.y == 0.0f && r.z == 0.0f && worldScale_ == Vec3{1.0f};
+        inverseRotationValid_ = false;
+        turnStale_ = false;
+    }
     poseDirty_ = false;
-}
-
-void Node::SetLocalPosition(const Vec3& p) {
-    localPosition_ = p;
-    MarkPoseDirty();
 }
 
 void Node::SetLocalRotation(const Quat& q) {
     localRotation_ = glm::normalize(q);
-    MarkPoseDirty();
+    MarkTurnDirty();
 }
 
 void Node::SetLocalScale(const Vec3& s) {
     localScale_ = s;
-    MarkPoseDirty();
+    MarkTurnDirty();
 }
 
-Vec3 Node::Position() const {
-    UpdateWorldPose();
-    return worldPosition_;
-}
-
-Quat Node::Rotation() const {
-    UpdateWorldPose();
-    return worldRotation_;
-}
-
-Vec3 Node::LossyScale() const {
-    UpdateWorldPose();
-    return worldScale_;
+const Quat& Node::InverseWorldRotation() const {
+    if (!inverseRotationValid_) {
+        inverseWorldRotation_ = glm::inverse(worldRotation_);
+        inverseRotationValid_ = true;
+    }
+    return inverseWorldRotation_;
 }
 
 namespace {
@@ -123,21 +149,14 @@ Vec3 SafeDivide(const Vec3& a, const Vec3& b) {
 }
 } // namespace
 
-void Node::SetPosition(const Vec3& p) {
-    if (!parent_) {
-        SetLocalPosition(p);
-        return;
-    }
-    parent_->UpdateWorldPose();
-    const Quat& r = parent_->worldRotation_;
-    const Vec3& s = parent_->worldScale_;
-    if (r.w == 1.0f && r.x == 0.0f && r.y == 0.0f && r.z == 0.0f && s == Vec3{1.0f}) {
-        // The common case (the run root carries the stack): a plain offset, exactly.
-        SetLocalPosition(p - parent_->worldPosition_);
-        return;
-    }
-    const Vec3 rel = glm::inverse(r) * (p - parent_->worldPosition_);
-    SetLocalPosition(SafeDivide(rel, s));
+// SetPosition under a turned or scaled parent whose pose is up to date.
+void Node::SetPositionUnderTurnedParent(const Vec3& p) {
+    // A turned parent (the run root on the level end's slope) takes every follow tween's
+    // write through here: its inverse rotation is kept until its pose changes, and a unit
+    // scale divides nothing (x / 1 is x exactly).
+    const Node& parent = *parent_;
+    const Vec3 rel = parent.InverseWorldRotation() * (p - parent.worldPosition_);
+    SetLocalPosition(parent.worldScale_ == Vec3{1.0f} ? rel : SafeDivide(rel, parent.worldScale_));
 }
 
 void Node::SetRotation(const Quat& q) {
@@ -146,7 +165,7 @@ void Node::SetRotation(const Quat& q) {
         return;
     }
     parent_->UpdateWorldPose();
-    SetLocalRotation(glm::inverse(parent_->worldRotation_) * q);
+    SetLocalRotation(parent_->InverseWorldRotation() * q);
 }
 
 Mat4 Node::LocalToWorld() const {
@@ -154,11 +173,6 @@ Mat4 Node::LocalToWorld() const {
     Mat4 m = glm::translate(Mat4{1.0f}, worldPosition_);
     m = m * glm::mat4_cast(worldRotation_);
     return glm::scale(m, worldScale_);
-}
-
-Vec3 Node::TransformPoint(const Vec3& local) const {
-    UpdateWorldPose();
-    return worldPosition_ + worldRotation_ * (worldScale_ * local);
 }
 
 // ---- hierarchy --------------------------------------------------------------------------
@@ -187,6 +201,7 @@ std::size_t Node::SiblingIndex() const {
 }
 
 void Node::SetAsFirstSibling() {
+    world_->StructureChanged();
     auto& list = SiblingList();
     const auto it = std::find_if(list.begin(), list.end(), [this](const std::unique_ptr<Node>& n) {
         return n.get() == this;
@@ -195,6 +210,7 @@ void Node::SetAsFirstSibling() {
 }
 
 void Node::SetAsLastSibling() {
+    world_->StructureChanged();
     auto& list = SiblingList();
     const auto it = std::find_if(list.begin(), list.end(), [this](const std::unique_ptr<Node>& n) {
         return n.get() == this;
@@ -212,6 +228,7 @@ bool Node::IsAncestorOf(const Node* other) const {
 }
 
 void Node::MoveToScene(Scene& scene) {
+    world_->StructureChanged();
     scene_ = &scene;
     for (auto& child : children_) {
         child->MoveToScene(scene);
@@ -227,9 +244,13 @@ void Node::SetParent(Node* parent, bool keepWorld) {
                                    parent->name_);
         return;
     }
+    world_->StructureChanged();
     const Vec3 worldPos = Position();
     const Quat worldRot = Rotation();
     const Vec3 worldScale = LossyScale();
+    // The live Move tweens of the subtree move with it to the new ancestors.
+    const std::int64_t carried = std::int64_t{moveTweens_} + moveTweensBelow_;
+    CountMoveTweensAbove(-carried);
 
     auto& oldList = SiblingList();
     const auto it =
@@ -239,6 +260,7 @@ void Node::SetParent(Node* parent, bool keepWorld) {
     oldList.erase(it);
 
     parent_ = parent;
+    CountMoveTweensAbove(carried);
     if (parent && parent->scene_ != scene_) {
         MoveToScene(*parent->scene_);
     }
@@ -252,12 +274,14 @@ void Node::SetParent(Node* parent, bool keepWorld) {
             localScale_ = worldScale;
         }
         poseDirty_ = false; // force the next Set to propagate
-        MarkPoseDirty();
+        turnStale_ = false;
+        MarkTurnDirty();
         SetRotation(worldRot);
         SetPosition(worldPos);
     } else {
         poseDirty_ = false;
-        MarkPoseDirty();
+        turnStale_ = false;
+        MarkTurnDirty();
     }
 
     std::vector<Component*> changed;
@@ -271,18 +295,19 @@ Node& Node::CreateChild(std::string name) {
     ref.parent_ = this;
     ref.activeInHierarchy_ = activeInHierarchy_;
     ref.poseDirty_ = false;
-    ref.MarkPoseDirty();
+    ref.MarkTurnDirty();
     children_.push_back(std::move(child));
     return ref;
 }
 
 // ---- components -------------------------------------------------------------------------
 
-void Node::Attach(std::unique_ptr<Component> component) {
+void Node::Attach(std::unique_ptr<Component> component, std::uint8_t stepHooks) {
+    world_->StructureChanged();
     Component& ref = *component;
     ref.node_ = this;
     components_.push_back(std::move(component));
-    world_->RegisterComponent(ref);
+    world_->RegisterComponent(ref, stepHooks);
 }
 
 } // namespace cw

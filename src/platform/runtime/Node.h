@@ -6,6 +6,7 @@
 #include "platform/runtime/Math.h"
 #include "platform/runtime/WeakRef.h"
 
+#include <concepts>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -26,7 +27,8 @@ public:
     const std::string& Name() const { return name_; }
     void SetName(std::string name) { name_ = std::move(name); }
     const std::string& Tag() const { return tag_; }
-    void SetTag(std::string tag) { tag_ = std::move(tag); }
+    // Sets the tag (a change of the world's structure, see World::StructureVersion).
+    void SetTag(std::string tag);
     bool CompareTag(const std::string& tag) const { return tag_ == tag; }
     // Collision layer, 0 to 31; values outside are clamped.
     int Layer() const { return layer_; }
@@ -49,18 +51,45 @@ public:
 
     // ---- transform --------------------------------------------------------------------
     Vec3 LocalPosition() const { return localPosition_; }
-    void SetLocalPosition(const Vec3& p);
+    void SetLocalPosition(const Vec3& p) {
+        localPosition_ = p;
+        MarkPoseDirty();
+    }
     Quat LocalRotation() const { return localRotation_; }
     void SetLocalRotation(const Quat& q);
     Vec3 LocalScale() const { return localScale_; }
     void SetLocalScale(const Vec3& s);
 
-    Vec3 Position() const;
-    void SetPosition(const Vec3& p);
-    Quat Rotation() const;
+    Vec3 Position() const {
+        UpdateWorldPose();
+        return worldPosition_;
+    }
+    // Inline because the follow tweens call it hundreds of times a frame: without a parent,
+    // or under one whose world pose is a plain offset (no rotation, unit scale: the run
+    // root that carries the stack), the local position is the world position minus the
+    // parent's.
+    void SetPosition(const Vec3& p) {
+        if (parent_ == nullptr) {
+            SetLocalPosition(p);
+            return;
+        }
+        parent_->UpdateWorldPose();
+        if (parent_->worldPlain_) {
+            SetLocalPosition(p - parent_->worldPosition_);
+            return;
+        }
+        SetPositionUnderTurnedParent(p);
+    }
+    Quat Rotation() const {
+        UpdateWorldPose();
+        return worldRotation_;
+    }
     void SetRotation(const Quat& q);
     // Product of the local scales up the hierarchy (no shear).
-    Vec3 LossyScale() const;
+    Vec3 LossyScale() const {
+        UpdateWorldPose();
+        return worldScale_;
+    }
 
     // Euler helpers, in degrees.
     Vec3 EulerAngles() const { return ToEulerDegrees(Rotation()); }
@@ -83,7 +112,10 @@ public:
     // World transform matrix (translation, rotation, scale).
     Mat4 LocalToWorld() const;
     // Point from this node's local space to world space.
-    Vec3 TransformPoint(const Vec3& local) const;
+    Vec3 TransformPoint(const Vec3& local) const {
+        UpdateWorldPose();
+        return worldPosition_ + worldRotation_ * (worldScale_ * local);
+    }
 
     // Differs from the value read at the last read of the world pose whenever the pose
     // has changed since; colliders compare it to push only moved nodes to Bullet.
@@ -116,7 +148,7 @@ public:
     template <typename T, typename... Args> T& AddComponent(Args&&... args) {
         auto owned = std::make_unique<T>(std::forward<Args>(args)...);
         T& ref = *owned;
-        Attach(std::move(owned));
+        Attach(std::move(owned), StepHooksOf<T>());
         return ref;
     }
     template <typename T> T* GetComponent() const {
@@ -166,12 +198,60 @@ public:
 
 private:
     friend class Scene;
+    friend class TweenManager;
     friend class World;
     Node(World& world, Scene& scene, std::string name);
 
-    void Attach(std::unique_ptr<Component> component);
-    void MarkPoseDirty() const;
-    void UpdateWorldPose() const;
+    // The per-step hooks (OnPhysicsStep, OnFrame) that component type T declares itself or
+    // inherits from a class other than Component. The World walks a component only for
+    // those: Component's own versions do nothing, and most components (a level's cubes)
+    // have neither, so walking every active component cost more than the hooks that work.
+    // A hook that is not accessible here is counted as declared.
+    enum StepHooks : std::uint8_t { kPhysicsStepHook = 1, kFrameHook = 2 };
+    template <typename T> static constexpr std::uint8_t StepHooksOf() {
+        using Hook = void (Component::*)();
+        std::uint8_t hooks = 0;
+        if constexpr (!requires {
+                          { &T::OnPhysicsStep } -> std::same_as<Hook>;
+                      }) {
+            hooks |= kPhysicsStepHook;
+        }
+        if constexpr (!requires {
+                          { &T::OnFrame } -> std::same_as<Hook>;
+                      }) {
+            hooks |= kFrameHook;
+        }
+        return hooks;
+    }
+    void Attach(std::unique_ptr<Component> component, std::uint8_t stepHooks);
+    void SetPositionUnderTurnedParent(const Vec3& p);
+    // The checks are inline and the walks out of line: most calls find the node already
+    // dirty (a second write in a frame) or already clean (a second read).
+    void MarkPoseDirty() const {
+        if (!poseDirty_) {
+            PropagatePoseDirty();
+        }
+    }
+    // After a change of the local rotation or scale, or of the parent.
+    void MarkTurnDirty() const {
+        if (!turnStale_) {
+            PropagateTurnDirty();
+        }
+    }
+    void UpdateWorldPose() const {
+        if (poseDirty_) {
+            RecomputeWorldPose();
+        }
+    }
+    void PropagatePoseDirty() const;
+    void PropagateTurnDirty() const;
+    // Adds delta live Move tweens to this node, and to moveTweensBelow_ of its ancestors.
+    void CountMoveTweens(std::int64_t delta);
+    // Adds delta to moveTweensBelow_ of every ancestor.
+    void CountMoveTweensAbove(std::int64_t delta);
+    // glm::inverse of the world rotation (the pose must be up to date).
+    const Quat& InverseWorldRotation() const;
+    void RecomputeWorldPose() const;
     void RefreshActiveInHierarchy(bool parentActive, std::vector<Component*>& changed);
     void MoveToScene(Scene& scene);
     std::vector<std::unique_ptr<Node>>& SiblingList();
@@ -192,7 +272,22 @@ private:
     mutable Vec3 worldPosition_{0.0f};
     mutable Quat worldRotation_ = IdentityQuat();
     mutable Vec3 worldScale_{1.0f};
+    // The world rotation is exactly the identity and the world scale exactly one, so
+    // children turn world positions into local ones by a subtraction alone.
+    mutable bool worldPlain_ = true;
+    // glm::inverse(worldRotation_), computed when a child first needs it after a change.
+    mutable Quat inverseWorldRotation_ = IdentityQuat();
+    mutable bool inverseRotationValid_ = false;
     mutable bool poseDirty_ = false;
+    // The world rotation and scale need computing again (implies poseDirty_, and holds
+    // for every descendant too).
+    mutable bool turnStale_ = false;
+    // Kept for the TweenManager's search for position writes that a later tween
+    // overwrites unseen (TweenManager::FindHiddenWrites): its stamp, and the live Move
+    // tweens of this node and of the nodes below it (see CountMoveTweens).
+    std::uint64_t tweenStamp_ = 0;
+    std::uint32_t moveTweens_ = 0;
+    std::uint32_t moveTweensBelow_ = 0;
     mutable std::uint64_t poseVersion_ = 1;
 
     Node* parent_ = nullptr;

@@ -104,6 +104,7 @@ void World::MakePersistent(Node& node) {
     }
     auto it = std::find_if(from.roots_.begin(), from.roots_.end(),
                            [&](const std::unique_ptr<Node>& n) { return n.get() == &node; });
+    StructureChanged();
     persistent_->roots_.push_back(std::move(*it));
     from.roots_.erase(it);
     node.MoveToScene(*persistent_);
@@ -190,26 +191,27 @@ void World::EndBuild() {
     // Creation hooks run once the whole tree exists, in the order components were added.
     auto pending = std::move(pendingCreate_);
     pendingCreate_.clear();
-    for (Component* c : pending) {
-        CreateComponent(*c);
+    for (const auto& [c, hooks] : pending) {
+        CreateComponent(*c, hooks);
     }
 }
 
-void World::RegisterComponent(Component& component) {
+void World::RegisterComponent(Component& component, std::uint8_t stepHooks) {
     if (buildDepth_ > 0) {
-        pendingCreate_.push_back(&component);
+        pendingCreate_.emplace_back(&component, stepHooks);
     } else {
-        CreateComponent(component);
+        CreateComponent(component, stepHooks);
     }
 }
 
-void World::CreateComponent(Component& c) {
+void World::CreateComponent(Component& c, std::uint8_t stepHooks) {
     if (c.created_ || c.destroyed_) {
         return;
     }
     c.created_ = true;
     c.registryIndex_ = components_.size();
     components_.push_back(&c);
+    stepHooks_.push_back(stepHooks);
     c.OnCreate();
     NotifyActivity({&c});
 }
@@ -275,6 +277,7 @@ void World::FlushDestroyed() {
 }
 
 void World::DestroyNow(Node& node) {
+    StructureChanged();
     std::vector<Component*> comps;
     CollectPostOrder(node, comps);
     for (Component* c : comps) {
@@ -298,13 +301,17 @@ void World::DestroyNow(Node& node) {
     auto dying = [&](Component* c) { return c != nullptr && c->destroyed_; };
     startQueue_.erase(std::remove_if(startQueue_.begin(), startQueue_.end(), dying),
                       startQueue_.end());
-    pendingCreate_.erase(std::remove_if(pendingCreate_.begin(), pendingCreate_.end(), dying),
+    pendingCreate_.erase(std::remove_if(pendingCreate_.begin(), pendingCreate_.end(),
+                                        [&](const auto& entry) { return dying(entry.first); }),
                          pendingCreate_.end());
 
     auto& list = node.SiblingList();
     const auto it = std::find_if(list.begin(), list.end(),
                                  [&](const std::unique_ptr<Node>& n) { return n.get() == &node; });
     if (it != list.end()) {
+        // The subtree's live Move tweens stop counting for the ancestors that stay (the
+        // tweens notice the loss of their node when they are next stepped).
+        node.CountMoveTweensAbove(-(std::int64_t{node.moveTweens_} + node.moveTweensBelow_));
         std::unique_ptr<Node> owned = std::move(*it);
         list.erase(it);
         owned.reset();
@@ -332,16 +339,21 @@ void World::RunStartPhase() {
 }
 
 void World::AddActive(Component& c) {
-    const auto it =
-        std::lower_bound(activeComponents_.begin(), activeComponents_.end(), &c, ByCreation);
-    activeComponents_.insert(it, &c);
+    const std::uint8_t hooks = stepHooks_[c.registryIndex_];
+    for (auto [list, bit] : {std::pair{&activePhysicsStep_, Node::kPhysicsStepHook},
+                             std::pair{&activeFrame_, Node::kFrameHook}}) {
+        if ((hooks & bit) != 0) {
+            list->insert(std::lower_bound(list->begin(), list->end(), &c, ByCreation), &c);
+        }
+    }
 }
 
 void World::RemoveActive(Component& c) {
-    const auto it =
-        std::lower_bound(activeComponents_.begin(), activeComponents_.end(), &c, ByCreation);
-    if (it != activeComponents_.end() && *it == &c) {
-        activeComponents_.erase(it);
+    for (auto* list : {&activePhysicsStep_, &activeFrame_}) {
+        const auto it = std::lower_bound(list->begin(), list->end(), &c, ByCreation);
+        if (it != list->end() && *it == &c) {
+            list->erase(it);
+        }
     }
 }
 
@@ -349,10 +361,10 @@ bool World::ByCreation(const Component* a, const Component* b) {
     return a->registryIndex_ < b->registryIndex_;
 }
 
-void World::WalkActive(void (Component::*hook)()) {
+void World::WalkActive(const std::vector<Component*>& list, void (Component::*hook)()) {
     // A snapshot: hooks that activate or deactivate components change the list for the
     // next walk only (nothing is destroyed during a walk, so the pointers stay valid).
-    walk_.assign(activeComponents_.begin(), activeComponents_.end());
+    walk_.assign(list.begin(), list.end());
     for (Component* c : walk_) {
         if (c->started_ && c->IsActiveAndEnabled()) {
             (c->*hook)();
@@ -361,12 +373,12 @@ void World::WalkActive(void (Component::*hook)()) {
 }
 
 void World::RunPhysicsPhase() {
-    WalkActive(&Component::OnPhysicsStep);
+    WalkActive(activePhysicsStep_, &Component::OnPhysicsStep);
     physics_->Step();
 }
 
 void World::RunFramePhase() {
-    WalkActive(&Component::OnFrame);
+    WalkActive(activeFrame_, &Component::OnFrame);
 }
 
 void World::Compact() {
@@ -375,14 +387,16 @@ void World::Compact() {
     }
     needsCompact_ = false;
     std::size_t out = 0;
-    // Indices are renumbered in the same order, so the active list stays sorted.
+    // Indices are renumbered in the same order, so the active lists stay sorted.
     for (std::size_t i = 0; i < components_.size(); ++i) {
         if (Component* c = components_[i]) {
             c->registryIndex_ = out;
+            stepHooks_[out] = stepHooks_[i];
             components_[out++] = c;
         }
     }
     components_.resize(out);
+    stepHooks_.resize(out);
 }
 
 void World::Frame(Ticks duration) {

@@ -18,6 +18,8 @@
 //   5. Frame: OnFrame of every active component, in creation order.
 //   6. Routines: every routine whose wait is over resumes.
 //   7. Tweens and delayed calls advance.
+// The walks of phases 4 and 5 skip components whose type keeps Component's own (empty)
+// hook, which changes nothing they would see (see Node::StepHooksOf).
 // After each phase the structural changes queued during it are applied: nodes
 // destroyed with Node::Destroy (deactivation, then destruction, children first). New
 // nodes and components can be created at any time; they join the walks of the next
@@ -98,6 +100,11 @@ public:
     Node& Instantiate(const Template& tmpl, const Vec3& position, const Quat& rotation,
                       Node* parent = nullptr);
 
+    // Changes whenever a node is created, destroyed, re-parented, reordered among its
+    // siblings, re-tagged or given a component (not when it moves or is (de)activated),
+    // so that a cache built from the node tree knows when to build itself again.
+    std::uint64_t StructureVersion() const { return structureVersion_; }
+
     // ---- loop --------------------------------------------------------------------------
     // Advances one frame of the given real duration (see the order above).
     void Frame(Ticks duration);
@@ -115,9 +122,11 @@ private:
 
     // Construction: while > 0, new components wait for the build to finish.
     void BeginBuild() { ++buildDepth_; }
+    void StructureChanged() { ++structureVersion_; }
     void EndBuild();
-    void RegisterComponent(Component& component);
-    void CreateComponent(Component& component);
+    // stepHooks: the Node::StepHooks bits of the component's type.
+    void RegisterComponent(Component& component, std::uint8_t stepHooks);
+    void CreateComponent(Component& component, std::uint8_t stepHooks);
     void NotifyActivity(const std::vector<Component*>& components);
     void Deactivate(Node& node);
     void QueueDestroy(Node& node);
@@ -127,8 +136,8 @@ private:
     void RunStartPhase();
     void RunPhysicsPhase();
     void RunFramePhase();
-    // Calls hook on every started, active component, in creation order.
-    void WalkActive(void (Component::*hook)());
+    // Calls hook on every started, active component of list, in creation order.
+    void WalkActive(const std::vector<Component*>& list, void (Component::*hook)());
     void AddActive(Component& c);
     void RemoveActive(Component& c);
     static bool ByCreation(const Component* a, const Component* b);
@@ -151,19 +160,23 @@ private:
     int nextSceneLoadedId_ = 1;
 
     int buildDepth_ = 0;
-    std::vector<Component*> pendingCreate_;
+    std::vector<std::pair<Component*, std::uint8_t>> pendingCreate_;
     // Every created, not destroyed component, in creation order (nullptr = destroyed,
-    // removed at the end of the frame).
+    // removed at the end of the frame), and the Node::StepHooks bits of each.
     std::vector<Component*> components_;
-    // The active components (those that have had OnActivate), in creation order, so the
-    // walks never touch the many parked ones (pooled cubes).
-    std::vector<Component*> activeComponents_;
+    std::vector<std::uint8_t> stepHooks_;
+    // The active components (those that have had OnActivate) whose type has its own
+    // OnPhysicsStep / OnFrame, in creation order: the walks touch neither parked
+    // components (pooled cubes) nor those whose hook would do nothing.
+    std::vector<Component*> activePhysicsStep_;
+    std::vector<Component*> activeFrame_;
     std::vector<Component*> walk_;
     // Components that became active and have not started yet.
     std::vector<Component*> startQueue_;
     bool needsCompact_ = false;
     std::vector<WeakRef<Node>> destroyQueue_;
     Ticks physicsAccumulator_ = 0;
+    std::uint64_t structureVersion_ = 0;
     bool quit_ = false;
 };
 

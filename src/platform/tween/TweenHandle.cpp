@@ -61,8 +61,9 @@ TweenHandle& TweenHandle::SetDelay(float seconds) {
 
 TweenHandle& TweenHandle::OnComplete(std::function<void()> callback) {
     TweenManager* m = manager_.Get();
-    if (m && m->Find(index_, serial_)) {
+    if (TweenRecord* r = m ? m->Find(index_, serial_) : nullptr) {
         m->ExtrasOf(index_).onComplete = std::move(callback);
+        r->extrasSet = true;
     }
     return *this;
 }

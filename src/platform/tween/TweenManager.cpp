@@ -166,6 +166,9 @@ std::uint32_t TweenManager::Acquire(TweenKind kind, Node* node, float seconds, c
     if (node) {
         r.node.Reset(node);
         r.hasNode = true;
+        if (kind == TweenKind::Move) {
+            node->CountMoveTweens(1);
+        }
     }
     started_.push_back(index);
     if (kind == TweenKind::Call) {
@@ -298,6 +301,7 @@ TweenHandle TweenManager::StartMaterial(TweenKind kind, const std::shared_ptr<Ma
     TweenExtras& extras = ExtrasOf(index);
     extras.material = material;
     extras.property = std::move(property);
+    records_[index].extrasSet = true;
     return HandleOf(index);
 }
 
@@ -323,6 +327,7 @@ TweenHandle TweenManager::To(std::function<float()> getter, std::function<void(f
     TweenExtras& extras = ExtrasOf(index);
     extras.getter = std::move(getter);
     extras.setter = std::move(setter);
+    records_[index].extrasSet = true;
     return HandleOf(index);
 }
 
@@ -332,6 +337,7 @@ TweenHandle TweenManager::DelayedCall(float seconds, std::function<void()> callb
     records_[index].unscaled = ignoreTimeScale;
     records_[index].ease = Ease::Linear;
     ExtrasOf(index).onComplete = std::move(callback);
+    records_[index].extrasSet = true;
     return HandleOf(index);
 }
 

@@ -154,6 +154,7 @@ private:
 
     // ---- the walk (TweenStep.cpp) ----
     void MergeStarted();
+    void FindHiddenWrites(Ticks scaled, Ticks unscaled);
     bool Step(std::uint32_t index, Ticks scaled, Ticks unscaled);
     bool Begin(std::uint32_t index);
     bool Write(std::uint32_t index, float eased, bool final);
@@ -191,6 +192,10 @@ private:
     std::uint32_t current_ = 0;
     std::size_t walkRead_ = 0;
     std::size_t walkWrite_ = 0;
+    // FindHiddenWrites' stamp for this walk (nodes keep the last one they were given), and
+    // whether user code has run in this walk (from then on every write is made).
+    std::uint64_t stamp_ = 0;
+    bool userCodeRan_ = false;
 };
 
 } // namespace cw

@@ -14,6 +14,7 @@
 #include "platform/tween/RotatePath.h"
 #include "platform/tween/TweenManager.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -59,15 +60,10 @@ struct ShakeState {
     bool fadeOut = true;
 };
 
-struct TweenRecord {
-    std::uint64_t serial = 0; // unique per tween; 0 while the slot is free or dead
-    Ticks elapsed = 0;        // counts the delay first, then the run
-    Ticks delay = 0;
-    Ticks duration = 0;
-    float inverseDuration = 0.0f;
-    WeakRef<Node> node;
-    Vec4 from{0.0f};
-    Vec4 to{0.0f};
+// Laid out so that what the walk reads of every tween (state, timing, node) fills the
+// first cache line of a record, aligned to one: a tween whose write is hidden, and the
+// backward pass over all of them, touch nothing else.
+struct alignas(64) TweenRecord {
     TweenKind kind = TweenKind::Call;
     Ease ease = Ease::Unset;
     SlotState state = SlotState::Free;
@@ -75,8 +71,24 @@ struct TweenRecord {
     bool started = false;
     bool unscaled = false;
     bool hasNode = false; // node is set: the tween stops when it is destroyed
+    // This step's write is overwritten unseen (see TweenManager::FindHiddenWrites).
+    bool hidden = false;
+    // The extras hold a callback, getter, setter or material, which the slot drops when it
+    // is released (the follow tweens hold none, so they skip that work).
+    bool extrasSet = false;
     RotateMode mode = RotateMode::Fast;
+    float inverseDuration = 0.0f;
+    Ticks elapsed = 0; // counts the delay first, then the run
+    Ticks duration = 0;
+    WeakRef<Node> node;
+    std::uint64_t serial = 0; // unique per tween; 0 while the slot is free or dead
+    // Second cache line.
+    Ticks delay = 0;
+    Vec4 from{0.0f};
+    Vec4 to{0.0f};
 };
+static_assert(offsetof(TweenRecord, serial) + sizeof(std::uint64_t) <= 64,
+              "the fields every step reads fit in the first cache line");
 
 struct TweenExtras {
     std::function<void()> onComplete;

@@ -4,6 +4,7 @@
 #include "platform/runtime/Node.h"
 #include "platform/services/Log.h"
 #include "platform/services/Random.h"
+#include "platform/tween/EaseCurves.h"
 #include "platform/tween/Shake.h"
 #include "platform/tween/TweenManager.h"
 #include "platform/tween/TweenRecord.h"
@@ -67,6 +68,60 @@ void TweenManager::MergeStarted() {
         }
     }
     started_.clear();
+}
+
+// Most position writes of the follow tweens are overwritten before anything can see them:
+// every display cube gets a new follow tween each frame while the older ones run on, so
+// about 17 Move tweens write the same node in one walk, in start order, and only the last
+// write before something reads the node counts. This backward pass over the walk marks
+// a Move tween's write as hidden when a later tween of the walk is certain to write the
+// same node again (a running Move, so its value does not depend on the node's current
+// position) and nothing stepped in between can read the node: no user code runs there
+// (callbacks, getters, setters), no tween there starts on the node (a start reads it),
+// and no Move tween moves a node below it (a write reads the parent's pose; nodes with
+// such tweens below, counted in Node::moveTweensBelow_, are always written). A node's
+// stamp equal to the pass's stamp says "written later, unread since". Anything else the
+// pass does not know to be harmless takes a new stamp, which clears every node's mark.
+// The predictions hold until user code runs: from then on the walk writes everything
+// (userCodeRan_), since a callback may kill, re-parent or destroy.
+void TweenManager::FindHiddenWrites(Ticks scaled, Ticks unscaled) {
+    ++stamp_;
+    for (std::size_t k = order_.size(); k-- > 0;) {
+        const std::uint32_t index = order_[k];
+        TweenRecord& r = records_[index];
+        r.hidden = false;
+        if (r.state != SlotState::Live) {
+            continue; // released when reached
+        }
+        const Ticks elapsed = r.elapsed + (r.unscaled ? unscaled : scaled);
+        if (r.kind != TweenKind::Move) {
+            const bool waiting = !r.started && elapsed < r.delay;
+            const bool quietCall =
+                r.kind == TweenKind::Call && (r.started ? elapsed : elapsed - r.delay) < r.duration;
+            if (!waiting && !quietCall) {
+                ++stamp_;
+            }
+            continue;
+        }
+        Node* node = r.node.Get();
+        if (!node) {
+            continue; // lost when reached: writes and reads nothing
+        }
+        if (!r.started) {
+            if (elapsed >= r.delay) {
+                node->tweenStamp_ = 0; // starts in this step: it reads the node's pose
+            }
+            continue;
+        }
+        const bool final = elapsed >= r.duration;
+        if (final && r.extrasSet) {
+            ++stamp_; // its callback runs after the write
+            continue;
+        }
+        r.hidden = !final && node->tweenStamp_ == stamp_ && node->moveTweensBelow_ == 0;
+        node->tweenStamp_ = stamp_;
+    }
+    userCodeRan_ = false;
 }
 
 // Reads the start value from the target; false when the target is gone.
@@ -237,7 +292,7 @@ bool TweenManager::Begin(std::uint32_t index) {
     }
     const bool final = r.elapsed >= r.duration;
     const float eased =
-        final ? 1.0f : EaseValue(r.ease, static_cast<float>(r.elapsed) * r.inverseDuration);
+        final ? 1.0f : EaseAt(r.ease, static_cast<float>(r.elapsed) * r.inverseDuration);
     if (!Write(index, eased, final)) {
         Lost(index);
         return false;
@@ -261,12 +316,22 @@ void TweenManager::Update(const Time& time) {
     MergeStarted();
     const Ticks scaled = time.DeltaTicks();
     const Ticks unscaled = time.UnscaledDeltaTicks();
+    FindHiddenWrites(scaled, unscaled);
     {
         WalkGuard guard{*this};
         // order_ does not grow during the walk: tweens started now wait in started_.
         const std::size_t count = order_.size();
         for (; walkRead_ < count; ++walkRead_) {
-            current_ = order_[walkRead_];
+            const std::uint32_t index = order_[walkRead_];
+            TweenRecord& r = records_[index];
+            if (r.hidden && !userCodeRan_) {
+                // A running Move whose write is overwritten unseen (most of them): it only
+                // advances; it neither starts nor completes in this step.
+                r.elapsed += r.unscaled ? unscaled : scaled;
+                order_[walkWrite_++] = index;
+                continue;
+            }
+            current_ = index;
             currentGone_ = false;
             if (Step(current_, scaled, unscaled)) {
                 order_[walkWrite_++] = current_;
@@ -279,7 +344,10 @@ void TweenManager::Update(const Time& time) {
 }
 
 void TweenManager::Complete(std::uint32_t index) {
-    std::function<void()> callback = std::move(ExtrasOf(index).onComplete);
+    std::function<void()> callback;
+    if (records_[index].extrasSet) {
+        callback = std::move(ExtrasOf(index).onComplete);
+    }
     const std::uint64_t serial = records_[index].serial;
     if (Verbose()) {
         Log().Info("{} completed", Describe(index));
@@ -326,6 +394,12 @@ void TweenManager::Release(std::uint32_t index) {
     TweenRecord& r = records_[index];
     r.state = SlotState::Free;
     r.serial = 0;
+    if (r.kind == TweenKind::Move) {
+        // A destroyed node took its count with it (World::DestroyNow).
+        if (Node* node = r.node.Get()) {
+            node->CountMoveTweens(-1);
+        }
+    }
     r.node.Reset();
     ResetExtras(index);
     free_.push_back(index);
@@ -335,6 +409,11 @@ void TweenManager::Release(std::uint32_t index) {
 }
 
 void TweenManager::ResetExtras(std::uint32_t index) {
+    TweenRecord& r = records_[index];
+    if (!r.extrasSet) {
+        return;
+    }
+    r.extrasSet = false;
     TweenExtras& x = ExtrasOf(index);
     x.onComplete = nullptr;
     x.getter = nullptr;
@@ -346,6 +425,7 @@ void TweenManager::ResetExtras(std::uint32_t index) {
 // Runs user code of a tween. In safe mode an exception is logged and reported as false;
 // otherwise it reaches the caller of Update.
 template <typename F> bool TweenManager::Guarded(F&& call, std::uint64_t serial, const char* what) {
+    userCodeRan_ = true;
     if (!settings_.safeMode) {
         call();
         return true;

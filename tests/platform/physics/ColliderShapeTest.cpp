@@ -7,6 +7,7 @@
 #include <optional>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 using cw::Node;
 using cw::Vec3;
@@ -177,6 +178,28 @@ TEST_F(ColliderShapeTest, ChildColliderFollowsItsParentsMovesAndTurns) {
     handle.Translate(Vec3{0.0f, 0.0f, -1.2f});
     Step();
     EXPECT_THAT(PairNames(), ElementsAre("head/target"));
+}
+
+TEST_F(ColliderShapeTest, ATurnedBoxKeepsItsTurnWhileItMovesAndLosesItWhenTurnedBack) {
+    // A bar turned along z slides along x past a small target beside the x axis, which
+    // only the turned bar reaches; at the target it turns back along x and leaves it.
+    Node& bar = Box("bar", Vec3{-4.0f, 0.0f, 0.0f}, Vec3{4.0f, 0.2f, 0.2f});
+    Box("target", Vec3{0.0f, 0.0f, 1.5f}, Vec3{1.2f});
+    bar.SetEulerAngles(Vec3{0.0f, 90.0f, 0.0f});
+    std::vector<std::size_t> contacts;
+    for (int i = 0; i < 8; ++i) {
+        bar.Translate(Vec3{0.5f, 0.0f, 0.0f}); // x from -3.5 to 0
+        Step();
+        contacts.push_back(Physics().ContactCount());
+    }
+    EXPECT_THAT(contacts, ElementsAre(0u, 0u, 0u, 0u, 0u, 0u, 1u, 1u));
+    bar.SetEulerAngles(Vec3{0.0f, 0.0f, 0.0f});
+    Step();
+    EXPECT_EQ(Physics().ContactCount(), 0u);
+    bar.SetEulerAngles(Vec3{0.0f, 90.0f, 0.0f});
+    bar.Translate(Vec3{0.0f, 0.0f, 5.0f}); // turned again, but beyond the target
+    Step();
+    EXPECT_EQ(Physics().ContactCount(), 0u);
 }
 
 } // namespace

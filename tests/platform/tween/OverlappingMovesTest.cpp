@@ -1,0 +1,167 @@
+// Several Move tweens on one node (the follow rule starts one per display cube per
+// frame): the node ends every step exactly where writing every tween in start order puts
+// it, and whatever runs between two of them (user code, a tween of a child) sees the
+// older one's write.
+#include "TweenFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+using cw::Ease;
+using cw::Ticks;
+using cw::Vec3;
+using cwtest::TweenFixture;
+
+namespace {
+
+constexpr double kStep = 0.1;
+
+// A Move tween as the manager steps it: start value read when it starts, eased
+// progress, exact end value.
+struct ModelMove {
+    cw::Vec4 to;
+    Ticks duration;
+    float inverseDuration;
+    Ease ease;
+    Ticks elapsed = 0;
+    bool started = false;
+    cw::Vec4 from{0.0f};
+
+    ModelMove(const Vec3& target, double seconds, Ease e)
+        : to(target, 0.0f), duration(cw::SecondsToTicks(seconds)),
+          inverseDuration(static_cast<float>(1.0 / static_cast<double>(duration))), ease(e) {}
+
+    // Advances by dt and writes into position; false once it has completed.
+    bool Step(Ticks dt, Vec3& position) {
+        elapsed += dt;
+        if (!started) {
+            started = true;
+            from = cw::Vec4{position, 0.0f};
+        }
+        if (elapsed >= duration) {
+            position = Vec3{to};
+            return false;
+        }
+        const float t = cw::EaseValue(ease, static_cast<float>(elapsed) * inverseDuration);
+        position = {from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t,
+                    from.z + (to.z - from.z) * t};
+        return true;
+    }
+};
+
+// The position after `steps` steps of a Linear move from `from` started before the first.
+Vec3 LinearAt(const Vec3& from, const Vec3& to, double seconds, int steps) {
+    ModelMove move(to, seconds, Ease::Linear);
+    Vec3 position = from;
+    for (int i = 0; i < steps; ++i) {
+        move.Step(cw::SecondsToTicks(kStep), position);
+    }
+    return position;
+}
+
+using OverlappingMovesTest = TweenFixture;
+
+TEST_F(OverlappingMovesTest, FollowMovesEndEachStepWhereWritingEveryOneWouldPutThem) {
+    // Two nodes, each given a new Move toward a target running ahead at every step, with
+    // the lags of two follow slots; the model writes every tween in start order.
+    struct Follower {
+        cw::Node* node;
+        double seconds;
+        std::vector<ModelMove> model;
+        Vec3 position{0.0f};
+    };
+    std::vector<Follower> followers = {{&world.CreateNode("slot2"), 0.03, {}, {}},
+                                       {&world.CreateNode("slot9"), 0.24, {}, {}}};
+    const Ticks dt = cw::SecondsToTicks(1.0 / 30.0);
+    for (int frame = 0; frame < 90; ++frame) {
+        for (Follower& f : followers) {
+            const Vec3 target{0.3f * static_cast<float>(frame % 7), 2.7f,
+                              0.4f * static_cast<float>(frame)};
+            tweens.Move(*f.node, target, static_cast<float>(f.seconds));
+            f.model.emplace_back(target, static_cast<float>(f.seconds), Ease::Unset);
+        }
+        Step(1.0 / 30.0);
+        // The model steps both nodes' tweens in their shared start order; the nodes do not
+        // interact, so stepping each node's list in order is the same.
+        for (Follower& f : followers) {
+            std::vector<ModelMove> running;
+            for (ModelMove& m : f.model) {
+                if (m.Step(dt, f.position)) {
+                    running.push_back(m);
+                }
+            }
+            f.model = std::move(running);
+            ASSERT_EQ(f.node->Position(), f.position) << f.node->Name() << " frame " << frame;
+        }
+    }
+    EXPECT_GT(tweens.LiveTweenCount(), 5u); // the slower slot keeps several running
+}
+
+struct Observer {
+    const char* name;
+    // Starts a tween or call that runs user code in the third step and records what it
+    // reads of the node there.
+    std::function<void(cw::TweenManager&, cw::Node& node, cw::Node& other, std::vector<Vec3>&)>
+        start;
+};
+
+TEST_F(OverlappingMovesTest, UserCodeBetweenTwoMovesOfANodeSeesTheOlderMovesWrite) {
+    const Observer observers[] = {
+        {"a completion callback",
+         [](cw::TweenManager& t, cw::Node& node, cw::Node& other, std::vector<Vec3>& seen) {
+             t.Move(other, {1, 1, 1}, 0.25f).OnComplete([&] { seen.push_back(node.Position()); });
+         }},
+        {"a delayed call",
+         [](cw::TweenManager& t, cw::Node& node, cw::Node&, std::vector<Vec3>& seen) {
+             t.DelayedCall(
+                 0.25f, [&] { seen.push_back(node.Position()); }, false);
+         }},
+        {"a value tween's setter",
+         [](cw::TweenManager& t, cw::Node& node, cw::Node&, std::vector<Vec3>& seen) {
+             t.To([] { return 0.0f; }, [&](float) { seen.push_back(node.Position()); }, 1.0f,
+                  10.0f);
+         }},
+    };
+    for (const Observer& observer : observers) {
+        SCOPED_TRACE(observer.name);
+        cw::Node& node = world.CreateNode("node");
+        cw::Node& other = world.CreateNode("other");
+        std::vector<Vec3> seen;
+        // Start order: older, observer, newer; the newer one runs from the second step on.
+        tweens.Move(node, {10, 0, 0}, 1.0f).SetEase(Ease::Linear);
+        observer.start(tweens, node, other, seen);
+        tweens.Move(node, {0, 0, 20}, 1.0f).SetEase(Ease::Linear);
+        Steps(3, kStep);
+        ASSERT_FALSE(seen.empty());
+        EXPECT_EQ(seen.back(), LinearAt({0, 0, 0}, {10, 0, 0}, 1.0, 3));
+        tweens.KillAll();
+    }
+}
+
+TEST_F(OverlappingMovesTest, AChildMovedBetweenTwoMovesOfItsParentIsPlacedFromItsNewPose) {
+    // The child's write turns its world target into a local position from the parent's
+    // pose at that moment: the older parent move's write must have been made.
+    for (const bool reparented : {false, true}) {
+        SCOPED_TRACE(reparented ? "re-parented after its tween started" : "a child from the start");
+        cw::Node& parent = world.CreateNode("parent");
+        cw::Node& child = reparented ? world.CreateNode("child") : parent.CreateChild("child");
+        tweens.Move(parent, {10, 0, 0}, 1.0f).SetEase(Ease::Linear);
+        tweens.Move(child, {0, 0, 5}, 1.0f).SetEase(Ease::Linear);
+        if (reparented) {
+            child.SetParent(&parent, false);
+        }
+        tweens.Move(parent, {0, 20, 0}, 1.0f).SetEase(Ease::Linear);
+        Steps(3, kStep);
+        // The child's tween started in the first step, at the parent's first position.
+        const Vec3 parentAfterOlder = LinearAt({0, 0, 0}, {10, 0, 0}, 1.0, 3);
+        const Vec3 childStart = LinearAt({0, 0, 0}, {10, 0, 0}, 1.0, 1);
+        const Vec3 childWorld = LinearAt(childStart, {0, 0, 5}, 1.0, 3);
+        EXPECT_EQ(child.LocalPosition(), childWorld - parentAfterOlder);
+        tweens.KillAll();
+    }
+}
+
+} // namespace
