@@ -1,7 +1,7 @@
 #include "platform/app/Application.h"
 
-#include "platform/app/ScriptPlayer.h"
 #include "platform/Version.h"
+#include "platform/app/ScriptPlayer.h"
 #include "platform/audio/Audio.h"
 #include "platform/input/Input.h"
 #include "platform/runtime/World.h"
@@ -12,6 +12,7 @@
 #include "platform/services/Resources.h"
 #include "platform/store/DataDir.h"
 #include "platform/store/Store.h"
+#include "platform/window/WindowedLoop.h"
 
 #include <chrono>
 #include <iostream>
@@ -139,11 +140,12 @@ std::optional<int> Application::Initialize(const GameDefinition& game) {
     audio_->SetClock([world] { return world->GetTime().UnscaledNowTicks(); });
 
     if (script) {
-        // The windowed backend, once it draws, sets player->screenshot here.
+        // A windowed run sets the player's screenshot writer while its window is open.
         auto player = std::make_shared<ScriptPlayer>(
             std::move(*script), *world_, [this](int exitCode) { RequestQuit(exitCode); },
             options_.headless && options_.fast);
         input_->SetFeeder([player](InputSource& source) { player->Feed(source); });
+        scriptPlayer_ = player;
     }
 
     if (game.setup) {
@@ -170,6 +172,17 @@ void Application::StepFrame() {
 }
 
 int Application::Run() {
+    if (!options_.headless) {
+        const auto failed =
+            RunWindowed(*this, scriptPlayer_.get(),
+                        rendererFactory_ ? rendererFactory_ : DefaultRendererFactory());
+        if (failed) {
+            Log().Error("{} (run with --headless to play without a window)", *failed);
+            RequestQuit(1);
+        }
+        Shutdown();
+        return exitCode_;
+    }
     using Clock = std::chrono::steady_clock;
     const std::int64_t limit = options_.frames.value_or(-1);
     auto deadline = Clock::now();

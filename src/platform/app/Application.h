@@ -2,7 +2,7 @@
 
 // The application: owns the services (random generator, data directory, store, log
 // file, haptics, analytics, resources) and the World, and runs the main loop on a
-// backend (headless now; the windowed backend comes with the window).
+// backend: headless (--headless), or the game's window (platform/window/WindowedLoop.h).
 //
 // Start-up order: command line, data directory, log file, the game's authored data
 // (checked before the store is opened, so bad data never touches a save), the store,
@@ -12,6 +12,7 @@
 // (Input::BeginFrame) right before World::Frame, so the whole frame sees one fixed input
 // state.
 #include "platform/app/CommandLine.h"
+#include "platform/render/FrameRenderer.h"
 #include "platform/runtime/Time.h"
 
 #include <chrono>
@@ -30,8 +31,13 @@ class Haptics;
 class Input;
 class Random;
 class Resources;
+class ScriptPlayer;
 class Store;
 class World;
+
+// Makes the renderer that draws the world into the window (called once the window's GL
+// context is current).
+using RendererFactory = std::function<std::unique_ptr<FrameRenderer>()>;
 
 // Where the game is running.
 enum class RunningPlatform { Desktop, IOS, Android };
@@ -66,6 +72,9 @@ public:
     bool QuitRequested() const { return quitRequested_; }
     // Called once when the application quits, after the components' quit hooks.
     void AddQuitHook(std::function<void()> hook);
+
+    // The renderer of windowed runs; set before Run (default: DefaultRendererFactory()).
+    void SetRendererFactory(RendererFactory factory) { rendererFactory_ = std::move(factory); }
 
     // Advances exactly one frame, input first (tests and tools drive the loop themselves).
     void StepFrame();
@@ -106,6 +115,8 @@ private:
     std::unique_ptr<Input> input_;
     std::unique_ptr<Audio> audio_;
     std::unique_ptr<World> world_;
+    std::shared_ptr<ScriptPlayer> scriptPlayer_;
+    RendererFactory rendererFactory_;
     std::vector<std::function<void()>> quitHooks_;
     bool quitRequested_ = false;
     bool shutDown_ = false;

@@ -4,9 +4,35 @@
 
 #include <CLI/CLI.hpp>
 
+#include <charconv>
 #include <sstream>
+#include <string_view>
 
 namespace cw {
+
+std::optional<std::pair<int, int>> ParseWindowSize(const std::string& text) {
+    constexpr int kLargest = 16384;
+    auto number = [](std::string_view part) -> std::optional<int> {
+        int value = 0;
+        const char* end = part.data() + part.size();
+        const auto [stop, error] = std::from_chars(part.data(), end, value);
+        if (part.empty() || error != std::errc() || stop != end || value < 1 || value > kLargest) {
+            return std::nullopt;
+        }
+        return value;
+    };
+    const std::size_t x = text.find_first_of("xX");
+    if (x == std::string::npos) {
+        return std::nullopt;
+    }
+    const std::string_view all(text);
+    const auto width = number(all.substr(0, x));
+    const auto height = number(all.substr(x + 1));
+    if (!width || !height) {
+        return std::nullopt;
+    }
+    return std::pair<int, int>(*width, *height);
+}
 
 ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     CLI::App cli{"Cubeway: push a stack of numbered cubes, merge them and climb the ladder."};
@@ -38,6 +64,18 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     std::string script;
     auto* scriptOpt =
         cli.add_option("--script", script, "Play a UI automation script")->check(CLI::ExistingFile);
+
+    std::string window;
+    auto* windowOpt =
+        cli.add_option("--window", window, "Size of the window in points, WIDTHxHEIGHT (540x960)")
+            ->check(
+                [](const std::string& text) -> std::string {
+                    return ParseWindowSize(text)
+                               ? std::string()
+                               : "expected WIDTHxHEIGHT, e.g. 540x960, got \"" + text + "\"";
+                },
+                "WIDTHxHEIGHT");
+    cli.add_flag("--fullscreen", opts.fullscreen, "Start in desktop fullscreen");
 
     // CLI11 wants argv-style input with the program name first.
     std::vector<std::string> reversed(args.rbegin(), args.rend());
@@ -73,6 +111,11 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     }
     if (*scriptOpt) {
         opts.script = std::filesystem::path(script);
+    }
+    if (*windowOpt) {
+        const auto size = ParseWindowSize(window);
+        opts.windowWidth = size->first;
+        opts.windowHeight = size->second;
     }
     opts.analytics = !noAnalytics;
     result.options = opts;

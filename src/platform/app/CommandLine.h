@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace cw {
@@ -31,7 +32,15 @@ struct AppOptions {
     std::optional<std::int32_t> levels;
     // A UI automation script to play (see ScriptPlayer.h).
     std::optional<std::filesystem::path> script;
+    // The window's size in points (--window WxH), when not fullscreen.
+    int windowWidth = 540;
+    int windowHeight = 960;
+    // Start in desktop fullscreen.
+    bool fullscreen = false;
 };
+
+// Reads a window size written WIDTHxHEIGHT (each 1 to 16384); nothing when malformed.
+std::optional<std::pair<int, int>> ParseWindowSize(const std::string& text);
 
 // The outcome of parsing: options to run with, or an exit status (0 after --help or
 // --version, 2 after a bad option) with the text to print.

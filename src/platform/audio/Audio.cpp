@@ -72,6 +72,20 @@ bool Audio::IsMusicPlaying() const {
     return musicVoice_ >= 0 && backend_->IsPlaying(musicVoice_, Now());
 }
 
+void Audio::Pause() {
+    if (!paused_) {
+        paused_ = true;
+        backend_->Pause();
+    }
+}
+
+void Audio::Resume() {
+    if (paused_) {
+        paused_ = false;
+        backend_->Resume();
+    }
+}
+
 std::unique_ptr<AudioBackend> OpenAudioBackend(bool headless) {
     if (!headless) {
         std::string error;

@@ -56,11 +56,20 @@ public:
     // The music clip last started (nullptr before any).
     const std::shared_ptr<const AudioClip>& Music() const { return music_; }
 
+    // ---- background -----------------------------------------------------------------------
+    // Holds every sound and the music where they are, until Resume.
+    void Pause();
+    // Lets held sounds and music go on.
+    void Resume();
+    // True between Pause and Resume.
+    bool IsPaused() const { return paused_; }
+
 private:
     std::unique_ptr<AudioBackend> backend_;
     std::function<Ticks()> clock_;
     VoiceId musicVoice_ = -1;
     std::shared_ptr<const AudioClip> music_;
+    bool paused_ = false;
 };
 
 // The backend for a run: headless when asked for, else the sound card through

@@ -38,6 +38,11 @@ public:
     virtual void SetVolume(VoiceId voice, float volume) = 0;
     // True from the (delayed) start of the voice's clip until its end or a stop.
     virtual bool IsPlaying(VoiceId voice, Ticks now) const = 0;
+
+    // Holds every voice and the music where they are (the game went to the background),
+    // and lets them go on. The headless backend keeps game time, which stops anyway.
+    virtual void Pause() {}
+    virtual void Resume() {}
 };
 
 } // namespace cw

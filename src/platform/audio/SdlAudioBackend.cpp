@@ -157,6 +157,16 @@ bool SdlAudioBackend::IsPlaying(VoiceId id, Ticks /*now*/) const {
            voice->mixedBytes.load(std::memory_order_relaxed) >= voice->delayBytes;
 }
 
+void SdlAudioBackend::Pause() {
+    Mix_Pause(-1);
+    Mix_PauseMusic();
+}
+
+void SdlAudioBackend::Resume() {
+    Mix_Resume(-1);
+    Mix_ResumeMusic();
+}
+
 SdlAudioBackend::Voice* SdlAudioBackend::Find(VoiceId id) const {
     const auto i = static_cast<std::size_t>(id);
     return id >= 0 && i < voices_.size() && voices_[i]->inUse ? voices_[i].get() : nullptr;

@@ -29,6 +29,9 @@ public:
     void Stop(VoiceId voice) override;
     void SetVolume(VoiceId voice, float volume) override;
     bool IsPlaying(VoiceId voice, Ticks now) const override;
+    // Pauses / resumes every mixer channel and the mixer's music.
+    void Pause() override;
+    void Resume() override;
 
     // Mixer channels allocated so far.
     int ChannelCount() const;

@@ -45,7 +45,7 @@ constexpr float kFace = CubeTemplate::kSide * 0.5f + 0.01f;
 // A label is drawn facing along its node's forward axis (+z): each is turned to look out
 // of its face.
 constexpr std::array<LabelPlacement, 4> kLabels{{
-    {"label_top", {0.0f, kFace, 0.0f}, {-90.0f, 0.0f, 0.0f}},
+    {"label_top", {0.0f, kFace, 0.0f}, {-90.0f, 0.0f, 180.0f}},
     {"label_front", {0.0f, 0.0f, -kFace}, {0.0f, 180.0f, 0.0f}},
     {"label_left", {-kFace, 0.0f, 0.0f}, {0.0f, -90.0f, 0.0f}},
     {"label_right", {kFace, 0.0f, 0.0f}, {0.0f, 90.0f, 0.0f}},

@@ -45,8 +45,8 @@ void BuildPlatform(Node& root) {
 
 // Two level-1 hints above a gate, hidden until the tutorial shows them.
 std::pair<TextLabel*, TextLabel*> AddTutorial(Node& root, const char* first, const char* second) {
-    TextLabel& hint0 = AddLabel(root, "tutorial_0", first, 1.0f, kWhite, {0.0f, 11.2f, 0.0f});
-    TextLabel& hint1 = AddLabel(root, "tutorial_1", second, 0.8f, kWhite, {0.0f, 9.9f, 0.0f});
+    TextLabel& hint0 = AddLabel(root, "tutorial_0", first, 0.62f, kWhite, {0.0f, 10.8f, 0.0f});
+    TextLabel& hint1 = AddLabel(root, "tutorial_1", second, 0.46f, kWhite, {0.0f, 9.9f, 0.0f});
     hint0.GetNode().SetActive(false);
     hint1.GetNode().SetActive(false);
     return {&hint0, &hint1};

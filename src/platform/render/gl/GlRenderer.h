@@ -1,0 +1,16 @@
+#pragma once
+
+// The OpenGL 3.3 core renderer of the 3D scene: sky gradient, lit and fogged meshes
+// (instanced per mesh), blob shadows under cubes and the runner, transparent meshes
+// back to front, text labels, then the UI on top.
+#include "platform/render/FrameRenderer.h"
+
+#include <memory>
+
+namespace cw {
+
+// A new GL renderer; Initialize it with the GL context current, and destroy it while that
+// context is still current (it frees its GL objects).
+std::unique_ptr<FrameRenderer> MakeGlRenderer();
+
+} // namespace cw

@@ -1,0 +1,167 @@
+#pragma once
+
+// The bodies of the renderer's shaders (see GlShader.h for the version lines). They use
+// only what GLSL 3.30 core and GLSL ES 3.00 share: explicit attribute and output
+// locations, no uniform locations, no implicit conversions.
+#include <string_view>
+
+namespace cw::gl::shaders {
+
+// Lit, fogged meshes, one instance per node: model matrix, base and edge colour, gloss
+// and emission come per instance.
+inline constexpr std::string_view kMeshVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aPaint;
+layout(location = 3) in vec4 iModel0;
+layout(location = 4) in vec4 iModel1;
+layout(location = 5) in vec4 iModel2;
+layout(location = 6) in vec4 iModel3;
+layout(location = 7) in vec4 iBase;
+layout(location = 8) in vec4 iEdge;
+layout(location = 9) in vec2 iSurface;
+uniform mat4 uViewProjection;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec4 vColor;
+out vec2 vSurface;
+void main() {
+    mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+    vec4 world = model * vec4(aPosition, 1.0);
+    // Rotation times scale: the inverse transpose is the matrix divided by the squared
+    // scale of each axis.
+    mat3 m = mat3(model);
+    vec3 invScale2 = vec3(1.0 / max(dot(m[0], m[0]), 1e-12),
+                          1.0 / max(dot(m[1], m[1]), 1e-12),
+                          1.0 / max(dot(m[2], m[2]), 1e-12));
+    vNormal = m * (aNormal * invScale2);
+    vWorld = world.xyz;
+    vColor = vec4(mix(iBase.rgb, iEdge.rgb, aPaint.x) * aPaint.y, iBase.a);
+    vSurface = iSurface;
+    gl_Position = uViewProjection * world;
+}
+)";
+
+inline constexpr std::string_view kMeshFragment = R"(
+in vec3 vWorld;
+in vec3 vNormal;
+in vec4 vColor;
+in vec2 vSurface;
+uniform vec3 uCameraPosition;
+uniform vec3 uToLight;
+uniform vec3 uLightColor;
+uniform vec3 uAmbientSky;
+uniform vec3 uAmbientGround;
+uniform vec3 uFogColor;
+uniform vec2 uFogRange;
+layout(location = 0) out vec4 oColor;
+void main() {
+    vec3 n = normalize(vNormal);
+    vec3 toCamera = uCameraPosition - vWorld;
+    float distance = length(toCamera);
+    vec3 v = toCamera / max(distance, 1e-4);
+    // Wrapped (half-Lambert) light: no face turns fully dark.
+    float wrapped = dot(n, uToLight) * 0.5 + 0.5;
+    vec3 diffuse = uLightColor * (wrapped * wrapped);
+    vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
+    float gloss = clamp(vSurface.x, 0.0, 1.0);
+    vec3 h = normalize(uToLight + v);
+    float specular = pow(max(dot(n, h), 0.0), mix(8.0, 96.0, gloss)) * gloss * 0.5;
+    vec3 color = vColor.rgb * (ambient + diffuse) + uLightColor * specular;
+    color += vColor.rgb * clamp(vSurface.y, 0.0, 1.0);
+    float fog = smoothstep(uFogRange.x, uFogRange.y, distance);
+    oColor = vec4(mix(color, uFogColor, fog), vColor.a);
+}
+)";
+
+// The sky: one triangle over the whole screen, coloured by the height of the view ray.
+inline constexpr std::string_view kSkyVertex = R"(
+out vec2 vNdc;
+void main() {
+    vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    vNdc = corner * 2.0 - 1.0;
+    gl_Position = vec4(vNdc, 0.0, 1.0);
+}
+)";
+
+inline constexpr std::string_view kSkyFragment = R"(
+in vec2 vNdc;
+uniform mat4 uInverseViewProjection;
+uniform vec3 uCameraPosition;
+uniform vec3 uZenith;
+uniform vec3 uHorizon;
+uniform vec3 uBelow;
+layout(location = 0) out vec4 oColor;
+void main() {
+    vec4 far = uInverseViewProjection * vec4(vNdc, 1.0, 1.0);
+    vec3 ray = normalize(far.xyz / far.w - uCameraPosition);
+    vec3 color = ray.y >= 0.0 ? mix(uHorizon, uZenith, pow(ray.y, 0.55))
+                              : mix(uHorizon, uBelow, clamp(-ray.y * 4.0, 0.0, 1.0));
+    oColor = vec4(color, 1.0);
+}
+)";
+
+// Blob shadows: a flat quad on the ground per caster, darkest at its centre.
+inline constexpr std::string_view kShadowVertex = R"(
+layout(location = 0) in vec2 aCorner;
+layout(location = 1) in vec4 iPlace;
+layout(location = 2) in vec2 iShape;
+uniform mat4 uViewProjection;
+out vec2 vCorner;
+out float vStrength;
+void main() {
+    vec3 world = iPlace.xyz + vec3(aCorner.x * iShape.x, 0.0, aCorner.y * iShape.y);
+    vCorner = aCorner;
+    vStrength = iPlace.w;
+    gl_Position = uViewProjection * vec4(world, 1.0);
+}
+)";
+
+inline constexpr std::string_view kShadowFragment = R"(
+in vec2 vCorner;
+in float vStrength;
+layout(location = 0) out vec4 oColor;
+void main() {
+    float r = length(vCorner);
+    float alpha = vStrength * (1.0 - smoothstep(0.45, 1.0, r));
+    oColor = vec4(0.08, 0.10, 0.16, alpha);
+}
+)";
+
+// Text in the scene: glyph quads from the atlas, tinted, fogged.
+inline constexpr std::string_view kTextVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProjection;
+out vec2 vUv;
+out vec4 vColor;
+out vec3 vWorld;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    vWorld = aPosition;
+    gl_Position = uViewProjection * vec4(aPosition, 1.0);
+}
+)";
+
+inline constexpr std::string_view kTextFragment = R"(
+in vec2 vUv;
+in vec4 vColor;
+in vec3 vWorld;
+uniform sampler2D uAtlas;
+uniform vec3 uCameraPosition;
+uniform vec3 uFogColor;
+uniform vec2 uFogRange;
+layout(location = 0) out vec4 oColor;
+void main() {
+    float coverage = texture(uAtlas, vUv).a;
+    if (coverage < 0.02) {
+        discard;
+    }
+    float fog = smoothstep(uFogRange.x, uFogRange.y, length(uCameraPosition - vWorld));
+    oColor = vec4(mix(vColor.rgb, uFogColor, fog), vColor.a * coverage);
+}
+)";
+
+} // namespace cw::gl::shaders

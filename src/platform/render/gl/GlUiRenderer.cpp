@@ -1,0 +1,143 @@
+#include "platform/render/gl/GlUiRenderer.h"
+
+#include "platform/runtime/Scene.h"
+#include "platform/runtime/World.h"
+#include "platform/ui/Canvas.h"
+
+#include <epoxy/gl.h>
+
+#include <cstddef>
+#include <functional>
+
+namespace cw {
+namespace {
+
+void CollectUnder(Node& node, std::vector<WeakRef<Canvas>>& out) {
+    if (auto* canvas = node.GetComponent<Canvas>()) {
+        // A canvas inside another is drawn as part of the outer one's tree.
+        out.emplace_back(canvas);
+        return;
+    }
+    for (std::size_t i = 0; i < node.ChildCount(); ++i) {
+        CollectUnder(*node.Child(i), out);
+    }
+}
+
+} // namespace
+
+GlUiRenderer::GlUiRenderer(GlslDialect dialect) : dialect_(dialect) {}
+
+GlUiRenderer::~GlUiRenderer() {
+    if (vbo_ != 0) {
+        glDeleteBuffers(1, &vbo_);
+    }
+    if (vao_ != 0) {
+        glDeleteVertexArrays(1, &vao_);
+    }
+    if (program_.program != 0) {
+        glDeleteProgram(program_.program);
+    }
+}
+
+std::optional<std::string> GlUiRenderer::Initialize(GlyphAtlas& atlas) {
+    if (atlas.Texture() == 0) {
+        return "UI drawer: the glyph atlas has no texture (call GlyphAtlas::Initialize first)";
+    }
+    atlas_ = &atlas;
+    if (auto error = BuildUiProgram(dialect_, program_)) {
+        return error;
+    }
+    glGenVertexArrays(1, &vao_);
+    glGenBuffers(1, &vbo_);
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    const auto stride = static_cast<GLsizei>(sizeof(UiVertex));
+    const auto attribute = [&](GLuint location, GLint size, std::size_t offset) {
+        glEnableVertexAttribArray(location);
+        glVertexAttribPointer(location, size, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(offset));
+    };
+    attribute(UiShaderLocations::kPosition, 2, offsetof(UiVertex, position));
+    attribute(UiShaderLocations::kUv, 2, offsetof(UiVertex, uv));
+    attribute(UiShaderLocations::kColor, 4, offsetof(UiVertex, color));
+    attribute(UiShaderLocations::kBlur, 1, offsetof(UiVertex, blur));
+    glBindVertexArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    painter_ = std::make_unique<UiCanvasPainter>(
+        atlas, [this](const SharedSprite& sprite) { return sprites_.TextureFor(sprite); });
+    if (const GLenum error = glGetError(); error != GL_NO_ERROR) {
+        return "UI drawer: GL error while creating its buffers";
+    }
+    return std::nullopt;
+}
+
+void GlUiRenderer::CollectCanvases(const Scene& scene) {
+    for (std::size_t i = 0; i < scene.RootCount(); ++i) {
+        CollectUnder(*scene.Root(i), canvases_);
+    }
+}
+
+void GlUiRenderer::Draw(World& world, int width, int height) {
+    drawCalls_ = 0;
+    if (painter_ == nullptr || width <= 0 || height <= 0) {
+        return;
+    }
+    const Scene* active = world.ActiveScene();
+    if (!canvasesKnown_ || canvasVersion_ != world.StructureVersion() || canvasScene_ != active) {
+        canvases_.clear();
+        if (active != nullptr) {
+            CollectCanvases(*active);
+        }
+        CollectCanvases(world.PersistentScene());
+        canvasVersion_ = world.StructureVersion();
+        canvasScene_ = active;
+        canvasesKnown_ = true;
+    }
+    sprites_.Prune();
+    batch_.Clear();
+    for (const WeakRef<Canvas>& ref : canvases_) {
+        Canvas* canvas = ref.Get();
+        if (canvas != nullptr && canvas->IsActiveAndEnabled()) {
+            painter_->Paint(*canvas, width, height, batch_);
+        }
+    }
+    Submit(width, height);
+}
+
+void GlUiRenderer::Submit(int width, int height) {
+    const std::vector<UiVertex>& vertices = batch_.Vertices();
+    if (vertices.empty()) {
+        return;
+    }
+    glViewport(0, 0, width, height);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_SCISSOR_TEST);
+    glEnable(GL_BLEND);
+    glBlendEquation(GL_FUNC_ADD);
+    glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(program_.program);
+    glUniform2f(program_.viewportLocation, static_cast<float>(width), static_cast<float>(height));
+    glUniform1i(program_.textureLocation, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    const std::size_t bytes = vertices.size() * sizeof(UiVertex);
+    if (bytes > vboCapacity_) {
+        vboCapacity_ = bytes * 2;
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vboCapacity_), nullptr,
+                     GL_STREAM_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), vertices.data());
+    for (const UiDrawRun& run : batch_.Runs()) {
+        glBindTexture(GL_TEXTURE_2D, run.texture);
+        glDrawArrays(GL_TRIANGLES, run.first, run.count);
+        ++drawCalls_;
+    }
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glBindVertexArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glUseProgram(0);
+}
+
+} // namespace cw

@@ -1,0 +1,71 @@
+#pragma once
+
+// Draws the UI of a world over the 3D frame: every active cw::Canvas of the active scene,
+// then of the persistent scene, fitted to the drawable size, in drawing order, with
+// the glyph atlas for text and one cached texture per sprite. Elements are batched so
+// that a draw call is made only where the texture changes.
+//
+// Draw leaves blending on (premultiplied alpha), depth test and face culling off, and
+// its program, vertex array and texture unbound.
+#include "platform/render/gl/GlyphAtlas.h"
+#include "platform/render/gl/ui/SpriteTextureCache.h"
+#include "platform/render/gl/ui/UiBatch.h"
+#include "platform/render/gl/ui/UiCanvasPainter.h"
+#include "platform/render/gl/ui/UiShader.h"
+#include "platform/runtime/WeakRef.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace cw {
+
+class Canvas;
+class Scene;
+class World;
+
+class GlUiRenderer {
+public:
+    // dialect: the GLSL the program is built for (ES for phones).
+    explicit GlUiRenderer(GlslDialect dialect = GlslDialect::Desktop330);
+    GlUiRenderer(const GlUiRenderer&) = delete;
+    GlUiRenderer& operator=(const GlUiRenderer&) = delete;
+    // Frees the GL objects (the context must still be current).
+    ~GlUiRenderer();
+
+    // Builds the program and buffers with the GL context current; the atlas (loaded and
+    // uploaded) must outlive the drawer. An error text when drawing cannot work.
+    std::optional<std::string> Initialize(GlyphAtlas& atlas);
+    // Draws every active canvas at width x height pixels.
+    void Draw(World& world, int width, int height);
+    // Draw calls made by the last Draw.
+    int DrawCalls() const { return drawCalls_; }
+    // Sprite textures uploaded since Initialize.
+    int SpriteUploads() const { return sprites_.Uploads(); }
+
+private:
+    // The canvases of a scene that are not inside another canvas.
+    void CollectCanvases(const Scene& scene);
+    void Submit(int width, int height);
+
+    GlslDialect dialect_;
+    GlyphAtlas* atlas_ = nullptr;
+    UiProgram program_;
+    unsigned int vao_ = 0;
+    unsigned int vbo_ = 0;
+    std::size_t vboCapacity_ = 0;
+    SpriteTextureCache sprites_;
+    std::unique_ptr<UiCanvasPainter> painter_;
+    UiBatch batch_;
+    // The canvases found at a world structure version (searching every node each frame
+    // would cost more than drawing).
+    std::vector<WeakRef<Canvas>> canvases_;
+    std::uint64_t canvasVersion_ = 0;
+    const Scene* canvasScene_ = nullptr;
+    bool canvasesKnown_ = false;
+    int drawCalls_ = 0;
+};
+
+} // namespace cw

@@ -1,0 +1,79 @@
+#include "platform/render/gl/SceneCollector.h"
+
+#include "platform/camera/CameraBrain.h"
+#include "platform/render/MaterialFile.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/TextLabel.h"
+#include "platform/runtime/Node.h"
+#include "platform/runtime/Scene.h"
+#include "platform/runtime/World.h"
+
+namespace cw::gl {
+
+Vec4 DefaultEdgeColor(const Vec4& base) {
+    return Vec4{Vec3{base} * 0.82f, base.w};
+}
+
+void SceneCollector::AddScene(const Scene& scene) {
+    scene.ForEachNode([this](Node& node) {
+        Entry entry;
+        entry.node = &node;
+        entry.slot = node.GetComponent<MeshSlot>();
+        entry.renderer = node.GetComponent<MeshRenderer>();
+        entry.label = node.GetComponent<TextLabel>();
+        entry.brain = node.GetComponent<CameraBrain>();
+        const bool drawsMesh = entry.slot != nullptr && entry.renderer != nullptr;
+        if (drawsMesh || entry.label != nullptr || entry.brain != nullptr) {
+            entries_.push_back(entry);
+        }
+    });
+}
+
+void SceneCollector::Rebuild(World& world) {
+    entries_.clear();
+    if (const Scene* active = world.ActiveScene()) {
+        AddScene(*active);
+    }
+    AddScene(world.PersistentScene());
+    version_ = world.StructureVersion();
+    activeScene_ = world.ActiveScene();
+    built_ = true;
+}
+
+void SceneCollector::Collect(World& world, SceneSnapshot& out) {
+    if (!built_ || version_ != world.StructureVersion() || activeScene_ != world.ActiveScene()) {
+        Rebuild(world);
+    }
+    out.camera.reset();
+    out.meshes.clear();
+    out.labels.clear();
+    for (const Entry& entry : entries_) {
+        if (!entry.node->ActiveInHierarchy()) {
+            continue;
+        }
+        if (entry.brain != nullptr && !out.camera && entry.brain->IsActiveAndEnabled()) {
+            out.camera = entry.brain->View();
+        }
+        if (entry.slot != nullptr && entry.renderer != nullptr && entry.renderer->Enabled() &&
+            entry.slot->GetMesh() != nullptr) {
+            MeshDraw draw;
+            draw.mesh = entry.slot->GetMesh().get();
+            draw.model = entry.node->LocalToWorld();
+            if (const auto& material = entry.renderer->GetMaterial()) {
+                draw.base = material->GetColor(Material::kBaseColor);
+                draw.edge = material->HasColor(kEdgeColor) ? material->GetColor(kEdgeColor)
+                                                           : DefaultEdgeColor(draw.base);
+                draw.gloss = material->Gloss();
+                draw.emission = material->Emission();
+            } else {
+                draw.edge = DefaultEdgeColor(draw.base);
+            }
+            out.meshes.push_back(draw);
+        }
+        if (entry.label != nullptr && entry.label->Enabled() && !entry.label->Text().empty()) {
+            out.labels.push_back({entry.label, entry.node->LocalToWorld()});
+        }
+    }
+}
+
+} // namespace cw::gl

@@ -1,0 +1,77 @@
+#pragma once
+
+// Gathers what the renderer draws from a world: every active node with a mesh and an
+// enabled renderer, every active text label, and the camera brain's view. The list of
+// nodes that carry those components is kept between frames and built again only when
+// the world's structure changes, so a frame touches only the drawable nodes.
+#include "platform/camera/CameraView.h"
+#include "platform/runtime/Math.h"
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace cw {
+class CameraBrain;
+class Mesh;
+class MeshRenderer;
+class MeshSlot;
+class Node;
+class Scene;
+class TextLabel;
+class World;
+} // namespace cw
+
+namespace cw::gl {
+
+// One mesh to draw: its shape, world transform and the material values it is drawn with.
+struct MeshDraw {
+    const Mesh* mesh = nullptr;
+    Mat4 model{1.0f};
+    Vec4 base{1.0f};
+    Vec4 edge{1.0f};
+    float gloss = 0.0f;
+    float emission = 0.0f;
+};
+
+// One text label to draw and its world transform.
+struct LabelDraw {
+    const TextLabel* label = nullptr;
+    Mat4 model{1.0f};
+};
+
+// What the world shows in one frame.
+struct SceneSnapshot {
+    // The view of the first active camera brain, or nothing when there is none.
+    std::optional<CameraView> camera;
+    std::vector<MeshDraw> meshes;
+    std::vector<LabelDraw> labels;
+};
+
+// The colour a material's bevels and rims are drawn in when it names none: its base
+// colour, a little darker, so that edges still read.
+Vec4 DefaultEdgeColor(const Vec4& base);
+
+class SceneCollector {
+public:
+    // Fills out (cleared first) from the world's active and persistent scenes.
+    void Collect(World& world, SceneSnapshot& out);
+
+private:
+    struct Entry {
+        Node* node = nullptr;
+        MeshSlot* slot = nullptr;
+        MeshRenderer* renderer = nullptr;
+        TextLabel* label = nullptr;
+        CameraBrain* brain = nullptr;
+    };
+    void Rebuild(World& world);
+    void AddScene(const Scene& scene);
+
+    std::vector<Entry> entries_;
+    std::uint64_t version_ = 0;
+    const Scene* activeScene_ = nullptr;
+    bool built_ = false;
+};
+
+} // namespace cw::gl

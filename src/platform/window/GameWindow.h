@@ -1,0 +1,79 @@
+#pragma once
+
+// The game's SDL window with its OpenGL context: portrait by default, resizable and
+// high-DPI aware (the drawable size in pixels can exceed the window size in points).
+#include <cstdint>
+#include <memory>
+#include <string>
+
+struct SDL_Window;
+
+namespace cw {
+
+// The OpenGL flavour the context asks for: desktop GL 3.3 core, or GLES 3.0 on
+// platforms that only have GLES. Shaders are written once for both.
+struct GlProfile {
+    bool es = false;
+    int major = 3;
+    int minor = 3;
+};
+
+// The profile this build asks for (the one place that decides it).
+GlProfile RequestedGlProfile();
+
+// A width and a height, in points or pixels.
+struct WindowSize {
+    int width = 0;
+    int height = 0;
+};
+
+// How to open the window.
+struct WindowSettings {
+    // The title bar's text.
+    std::string title = "Cubeway";
+    // The window's size in points when not fullscreen.
+    int width = 540;
+    int height = 960;
+    // Starts in desktop fullscreen.
+    bool fullscreen = false;
+    // Keeps the window hidden (tests).
+    bool hidden = false;
+};
+
+class GameWindow {
+public:
+    // Starts SDL's video subsystem, opens the window and makes its GL context current
+    // with vsync off (the loop paces itself). Returns nullptr and sets error on failure.
+    static std::unique_ptr<GameWindow> Open(const WindowSettings& settings, std::string& error);
+    // Destroys the context and the window and stops the video subsystem.
+    ~GameWindow();
+    GameWindow(const GameWindow&) = delete;
+    GameWindow& operator=(const GameWindow&) = delete;
+
+    // The window's size in points (what mouse positions are measured in).
+    WindowSize Size() const;
+    // The drawable's size in pixels (what GL draws into).
+    WindowSize DrawableSize() const;
+    // The title bar's text.
+    std::string Title() const;
+    // SDL's id of the window (events carry it).
+    std::uint32_t Id() const;
+
+    // Switches between desktop fullscreen and the window.
+    void ToggleFullscreen();
+    bool IsFullscreen() const;
+
+    // Shows the back buffer.
+    void Swap();
+
+    // The SDL window (for the platform's own code).
+    SDL_Window* Handle() const { return window_; }
+
+private:
+    GameWindow() = default;
+
+    SDL_Window* window_ = nullptr;
+    void* context_ = nullptr;
+};
+
+} // namespace cw

@@ -1,0 +1,65 @@
+#pragma once
+
+// Turns SDL's events into the engine's input and into what the windowed loop must do
+// about the window. Positions become drawable pixels with the origin at the bottom-left
+// and y up: touch coordinates (0..1 of the window) are scaled by the drawable size, mouse
+// coordinates (window points) by the drawable-to-window ratio, and both are flipped.
+// Mouse events that SDL synthesises from touches are ignored, so a touch is counted once.
+// Keys are read by their position on the keyboard (scancodes), so the steering keys stay
+// where they are on any layout.
+#include "platform/input/InputTypes.h"
+#include "platform/window/GameWindow.h"
+
+#include <SDL_events.h>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace cw {
+
+class InputSource;
+
+// What an event asks of the loop beyond input.
+struct WindowRequests {
+    // SDL_QUIT or the app terminating.
+    bool quit = false;
+    // F11: switch between fullscreen and the window.
+    bool toggleFullscreen = false;
+    // F12: write a screenshot of the next drawn frame.
+    bool screenshot = false;
+    // The window was minimised or the app went to the background.
+    bool pause = false;
+    // The window was restored or the app came back to the foreground.
+    bool resume = false;
+};
+
+class SdlEventBridge {
+public:
+    // Feeds source; sizes are read from window.
+    SdlEventBridge(GameWindow& window, InputSource& source);
+
+    // Injects the drawable size as a screen resize (at start and after every size change).
+    void SendScreenSize();
+    // Handles one event; returns what the loop must do about it.
+    WindowRequests Handle(const SDL_Event& event);
+    // Polls and handles every waiting event, merging their requests.
+    WindowRequests PumpAll();
+
+    // The engine's key for a scancode, if it is one the game reads.
+    static std::optional<Key> KeyFor(SDL_Scancode scancode);
+
+private:
+    // Finger ids as the engine wants them: small, reused once a finger lifts.
+    int FingerIdFor(SDL_FingerID finger);
+    void ReleaseFinger(SDL_FingerID finger);
+    Vec2 TouchPosition(float x, float y) const;
+    Vec2 MousePosition(int x, int y) const;
+    void HandleWindowEvent(const SDL_WindowEvent& event, WindowRequests& requests);
+
+    GameWindow& window_;
+    InputSource& source_;
+    std::vector<SDL_FingerID> fingers_;
+};
+
+} // namespace cw

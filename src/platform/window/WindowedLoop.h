@@ -1,0 +1,27 @@
+#pragma once
+
+// The windowed main loop: opens the game's window, then every frame pumps SDL's events
+// into the input, advances the application one fixed frame (as the headless loop does),
+// draws it with the renderer and shows it, paced by a FrameScheduler on SDL's
+// performance counter. A minimised or backgrounded game stops advancing and its audio
+// pauses; it resumes where it was, without catching up the time it was away.
+// F11 toggles fullscreen; F12 writes a screenshot into the data folder.
+#include "platform/app/Application.h"
+
+#include <optional>
+#include <string>
+
+namespace cw {
+
+class ScriptPlayer;
+
+// The renderer a windowed run uses when the game gives none: the GL renderer.
+RendererFactory DefaultRendererFactory();
+
+// Runs app in a window until a quit is requested or the frame limit is reached. While
+// it runs, script (when given) writes its screenshots from the window. Returns an error
+// text when the window or the renderer cannot start.
+std::optional<std::string> RunWindowed(Application& app, ScriptPlayer* script,
+                                       const RendererFactory& makeRenderer);
+
+} // namespace cw

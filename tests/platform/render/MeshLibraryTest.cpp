@@ -1,0 +1,113 @@
+// The renderer's own shapes: every builder makes closed-looking geometry whose winding
+// agrees with its normals (so back-face culling keeps the outside), unit shapes stay in
+// the unit box their nodes scale, and the cube ranks differ in detail.
+#include "platform/render/gl/MeshLibrary.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <string>
+
+namespace {
+
+using cw::Vec3;
+using cw::gl::BuildNamedMesh;
+using cw::gl::KnownMeshNames;
+using cw::gl::MeshGeometry;
+using cw::gl::MeshRole;
+using cw::gl::RoleOf;
+
+constexpr float kEps = 1e-4f;
+
+TEST(MeshLibraryTest, EveryTriangleWindsOutwardAlongItsNormals) {
+    for (const std::string& name : KnownMeshNames()) {
+        SCOPED_TRACE(name);
+        const std::optional<MeshGeometry> mesh = BuildNamedMesh(name);
+        ASSERT_TRUE(mesh.has_value());
+        ASSERT_GT(mesh->TriangleCount(), 0u);
+        const auto& v = mesh->Vertices();
+        const auto& index = mesh->Indices();
+        int wrong = 0;
+        for (std::size_t t = 0; t < index.size(); t += 3) {
+            const auto& a = v[index[t]];
+            const auto& b = v[index[t + 1]];
+            const auto& c = v[index[t + 2]];
+            const Vec3 face = glm::cross(b.position - a.position, c.position - a.position);
+            if (glm::length(face) < 1e-9f) {
+                continue;
+            }
+            if (glm::dot(face, a.normal + b.normal + c.normal) <= 0.0f) {
+                ++wrong;
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
+TEST(MeshLibraryTest, UnitShapesFitTheUnitBoxAndTheAvatarItsCollider) {
+    for (const std::string& name : KnownMeshNames()) {
+        SCOPED_TRACE(name);
+        const MeshGeometry mesh = *BuildNamedMesh(name);
+        // The avatar's node is not scaled: it is built at the size of its 1.2 x 3.6 x 1.2
+        // collider, centred on its body node.
+        const Vec3 half = name == "avatar" ? Vec3{0.72f, 1.8f, 0.6f} : Vec3{0.5f};
+        EXPECT_TRUE(glm::all(glm::lessThanEqual(mesh.BoundsMax(), half + kEps)));
+        EXPECT_TRUE(glm::all(glm::greaterThanEqual(mesh.BoundsMin(), -half - kEps)));
+        // Filling most of the box on its longest axes: nothing is built at a wrong scale.
+        const Vec3 extent = mesh.BoundsMax() - mesh.BoundsMin();
+        EXPECT_GE(std::max({extent.x, extent.y, extent.z}),
+                  0.95f * 2.0f * std::max({half.x, half.y, half.z}));
+    }
+}
+
+TEST(MeshLibraryTest, CubesFillTheUnitCubeWithMoreBevelDetailAtHigherRanks) {
+    std::size_t previous = 0;
+    for (int rank = 0; rank < cw::gl::kCubeRanks; ++rank) {
+        const std::string name = "cube_rank_" + std::to_string(rank);
+        SCOPED_TRACE(name);
+        const MeshGeometry cube = *BuildNamedMesh(name);
+        EXPECT_EQ(RoleOf(name), MeshRole::Cube);
+        EXPECT_NEAR(cube.BoundsMin().x, -0.5f, kEps);
+        EXPECT_NEAR(cube.BoundsMax().y, 0.5f, kEps);
+        EXPECT_NEAR(cube.BoundsMax().z, 0.5f, kEps);
+        EXPECT_GE(cube.TriangleCount(), previous);
+        previous = cube.TriangleCount();
+    }
+    EXPECT_GT(BuildNamedMesh("cube_rank_10")->TriangleCount(),
+              BuildNamedMesh("cube_rank_0")->TriangleCount());
+}
+
+TEST(MeshLibraryTest, CubeBevelsTakeTheEdgeColourAndFacesTheBaseColour) {
+    const MeshGeometry cube = *BuildNamedMesh("cube_rank_6");
+    int faces = 0;
+    int bevels = 0;
+    for (const auto& vertex : cube.Vertices()) {
+        const Vec3 n = glm::abs(vertex.normal);
+        const bool flat = std::max({n.x, n.y, n.z}) > 1.0f - kEps;
+        // Flat-face vertices lie on the cube's faces; bevel vertices are painted as edges.
+        EXPECT_EQ(vertex.edge, flat ? 0.0f : 1.0f);
+        (flat ? faces : bevels) += 1;
+    }
+    EXPECT_GT(faces, 0);
+    EXPECT_GT(bevels, faces);
+}
+
+TEST(MeshLibraryTest, RolesAndUnknownNames) {
+    struct Case {
+        const char* name;
+        MeshRole role;
+    };
+    for (const Case& c :
+         {Case{"avatar", MeshRole::Avatar}, Case{"platform", MeshRole::Ground},
+          Case{"level_end_floor", MeshRole::Ground}, Case{"ladder_step", MeshRole::Ground},
+          Case{"sort_gate_pane", MeshRole::Plain}, Case{"no_such_mesh", MeshRole::Plain}}) {
+        EXPECT_EQ(RoleOf(c.name), c.role) << c.name;
+    }
+    EXPECT_FALSE(BuildNamedMesh("no_such_mesh").has_value());
+    const MeshGeometry box = cw::gl::BuildFallbackBox();
+    EXPECT_EQ(box.TriangleCount(), 12u);
+    EXPECT_NEAR(box.BoundsMax().x, 0.5f, kEps);
+}
+
+} // namespace

@@ -1,0 +1,232 @@
+// The application's windowed run, end to end on the offscreen driver: the loop advances
+// the world, draws with the renderer it is given, writes the script's screenshots and
+// F12's, and quits on the window's close event.
+#include "OffscreenVideo.h"
+#include "SolidRenderer.h"
+#include "platform/app/Application.h"
+#include "platform/input/Input.h"
+#include "platform/runtime/World.h"
+#include "platform/services/Log.h"
+#include "platform/window/GameWindow.h"
+#include "support/TempDir.h"
+
+#include <SDL.h>
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb_image.h>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace {
+
+// Runs an action from the game's own frames (the frame counter starts at 1).
+class AtFrame final : public cw::Component {
+public:
+    explicit AtFrame(std::map<std::int64_t, std::function<void()>> actions)
+        : actions_(std::move(actions)) {}
+    void OnFrame() override {
+        const auto it = actions_.find(GetWorld().GetTime().FrameCount());
+        if (it != actions_.end()) {
+            it->second();
+        }
+    }
+
+private:
+    std::map<std::int64_t, std::function<void()>> actions_;
+};
+
+void PushKey(SDL_Scancode scancode) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.scancode = scancode;
+    e.key.state = SDL_PRESSED;
+    SDL_PushEvent(&e);
+}
+
+void PushQuit() {
+    SDL_Event e{};
+    e.type = SDL_QUIT;
+    SDL_PushEvent(&e);
+}
+
+struct ImageSize {
+    int width = 0;
+    int height = 0;
+    unsigned char rgb[3] = {0, 0, 0};
+};
+
+ImageSize ReadPng(const std::filesystem::path& file) {
+    ImageSize image;
+    int channels = 0;
+    stbi_uc* data = stbi_load(file.string().c_str(), &image.width, &image.height, &channels, 3);
+    if (data != nullptr) {
+        std::copy(data, data + 3, image.rgb);
+        stbi_image_free(data);
+    }
+    return image;
+}
+
+class WindowedRun : public testing::Test {
+protected:
+    void SetUp() override {
+        cwtest::UseOffscreenVideo();
+        // The same check the loop makes first: without a GL window there is nothing to run.
+        cw::WindowSettings probe;
+        probe.hidden = true;
+        std::string error;
+        if (!cw::GameWindow::Open(probe, error)) {
+            GTEST_SKIP() << "this machine cannot open a GL window: " << error;
+        }
+        options.dataDir = dir.Path() / "data";
+        options.seed = 1;
+        options.analytics = false;
+        options.windowWidth = 200;
+        options.windowHeight = 300;
+        options.frames = 600; // a safety net; the tests quit long before
+    }
+
+    int Run(std::map<std::int64_t, std::function<void()>> actions = {}, bool solid = true) {
+        cw::GameDefinition game;
+        game.setup = [&actions](cw::Application& a) {
+            a.GetWorld().RegisterScene({0, "Only", [actions](cw::Scene& scene) {
+                                            scene.CreateNode("actions").AddComponent<AtFrame>(
+                                                actions);
+                                        }});
+        };
+        app = std::make_unique<cw::Application>(options);
+        if (auto code = app->Initialize(game)) {
+            return 100 + *code;
+        }
+        if (solid) {
+            app->SetRendererFactory([this] {
+                ++renderersMade;
+                auto made = std::make_unique<cwtest::SolidRenderer>(0.2f, 0.4f, 0.6f);
+                renderer = made.get();
+                return made;
+            });
+        }
+        return app->Run();
+    }
+
+    cwtest::TempDir dir;
+    cw::AppOptions options;
+    std::unique_ptr<cw::Application> app;
+    int renderersMade = 0;
+    cwtest::SolidRenderer* renderer = nullptr; // owned by the run, gone after it
+    int framesDrawn = 0;
+};
+
+TEST_F(WindowedRun, AdvancesAtThePaceOfTheGameUntilTheFrameLimit) {
+    options.frames = 4;
+    EXPECT_EQ(Run({{4, [this] { framesDrawn = renderer->Frames(); }}}), 0);
+    EXPECT_EQ(renderersMade, 1);
+    EXPECT_EQ(framesDrawn, 3); // every frame is drawn once, after its world frame
+    EXPECT_EQ(app->GetWorld().GetTime().FrameCount(), 4);
+    EXPECT_EQ(app->GetWorld().GetTime().NowTicks(),
+              4 * app->GetWorld().GetTime().TargetFrameTicks());
+    // The input learnt the drawable's size before the first frame.
+    EXPECT_EQ(app->GetInput().ScreenWidth(), 200);
+    EXPECT_EQ(app->GetInput().ScreenHeight(), 300);
+}
+
+TEST_F(WindowedRun, ClosingTheWindowQuitsWithStatusZero) {
+    options.fast = true;
+    EXPECT_EQ(Run({{3, PushQuit}}), 0);
+    // Pushed during frame 3, seen before frame 4 would start.
+    EXPECT_EQ(app->GetWorld().GetTime().FrameCount(), 3);
+    EXPECT_TRUE(app->GetWorld().HasQuit());
+}
+
+TEST_F(WindowedRun, TheScriptsScreenshotIsWrittenFromTheWindow) {
+    const auto script = dir.Path() / "shot.txt";
+    std::ofstream(script) << "wait 0.1\nscreenshot pictures/shot.png\nquit\n";
+    options.script = script;
+    options.fast = true;
+    std::filesystem::create_directories(dir.Path() / "pictures");
+    // Relative paths are taken against the current directory.
+    const auto previous = std::filesystem::current_path();
+    std::filesystem::current_path(dir.Path());
+    const int status = Run();
+    std::filesystem::current_path(previous);
+    EXPECT_EQ(status, 0);
+    const ImageSize shot = ReadPng(dir.Path() / "pictures" / "shot.png");
+    EXPECT_EQ(shot.width, 200);
+    EXPECT_EQ(shot.height, 300);
+    EXPECT_EQ(shot.rgb[0], 51);
+    EXPECT_EQ(shot.rgb[1], 102);
+    EXPECT_EQ(shot.rgb[2], 153);
+}
+
+TEST_F(WindowedRun, AScreenshotThatCannotBeWrittenFailsTheScript) {
+    const auto script = dir.Path() / "shot.txt";
+    std::ofstream(script) << "screenshot " << (dir.Path() / "missing" / "shot.png").string()
+                          << "\nquit\n";
+    options.script = script;
+    options.fast = true;
+    EXPECT_EQ(Run(), 3);
+}
+
+TEST_F(WindowedRun, F12WritesAScreenshotIntoTheDataFolder) {
+    options.fast = true;
+    EXPECT_EQ(Run({{2, [] { PushKey(SDL_SCANCODE_F12); }}, {5, PushQuit}}), 0);
+    int shots = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path() / "data")) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("screenshot-", 0) == 0) {
+            ++shots;
+            const ImageSize shot = ReadPng(entry.path());
+            EXPECT_EQ(shot.width, 200) << name;
+            EXPECT_EQ(shot.height, 300) << name;
+            EXPECT_EQ(shot.rgb[2], 153) << name;
+        }
+    }
+    EXPECT_EQ(shots, 1);
+}
+
+TEST_F(WindowedRun, KeysPressedInTheWindowReachTheGame) {
+    options.fast = true;
+    bool sawSpace = false;
+    std::int64_t sawAt = 0;
+    EXPECT_EQ(Run({{2, [] { PushKey(SDL_SCANCODE_SPACE); }},
+                   {3,
+                    [this, &sawSpace, &sawAt] {
+                        sawSpace = app->GetInput().GetKeyDown(cw::Key::Space);
+                        sawAt = app->GetWorld().GetTime().FrameCount();
+                    }},
+                   {4, PushQuit}}),
+              0);
+    EXPECT_TRUE(sawSpace);
+    EXPECT_EQ(sawAt, 3);
+}
+
+TEST_F(WindowedRun, TheGameRendererIsTheDefault) {
+    options.fast = true;
+    const cw::LogCapture log;
+    EXPECT_EQ(Run({{3, PushQuit}}, false), 0);
+    EXPECT_EQ(app->GetWorld().GetTime().FrameCount(), 3);
+}
+
+TEST_F(WindowedRun, AFailingRendererStopsTheRunWithAnError) {
+    cw::GameDefinition game;
+    game.setup = [](cw::Application& a) {
+        a.GetWorld().RegisterScene({0, "Only", [](cw::Scene&) {}});
+    };
+    app = std::make_unique<cw::Application>(options);
+    ASSERT_FALSE(app->Initialize(game));
+    struct Broken final : cw::FrameRenderer {
+        std::optional<std::string> Initialize() override { return "no shaders"; }
+        void Render(cw::World&, int, int) override { ADD_FAILURE() << "drew anyway"; }
+        int DrawCalls() const override { return 0; }
+    };
+    app->SetRendererFactory([] { return std::make_unique<Broken>(); });
+    EXPECT_EQ(app->Run(), 1);
+    EXPECT_EQ(app->GetWorld().GetTime().FrameCount(), 0);
+}
+
+} // namespace
