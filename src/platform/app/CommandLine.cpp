@@ -76,6 +76,13 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
                 },
                 "WIDTHxHEIGHT");
     cli.add_flag("--fullscreen", opts.fullscreen, "Start in desktop fullscreen");
+    std::int64_t benchFrames = 0;
+    auto* benchOpt =
+        cli.add_option("--bench-frames", benchFrames,
+                       "Autoplay N unpaced frames in the window, then print frame timings")
+            ->check(CLI::PositiveNumber)
+            ->excludes(framesOpt)
+            ->excludes("--headless");
 
     // CLI11 wants argv-style input with the program name first.
     std::vector<std::string> reversed(args.rbegin(), args.rend());
@@ -116,6 +123,13 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
         const auto size = ParseWindowSize(window);
         opts.windowWidth = size->first;
         opts.windowHeight = size->second;
+    }
+    if (*benchOpt) {
+        // The benchmark measures real play: the computer player plays for as many levels
+        // as the frames take.
+        opts.benchFrames = benchFrames;
+        opts.frames = benchFrames;
+        opts.autoplay = true;
     }
     opts.analytics = !noAnalytics;
     result.options = opts;

@@ -37,6 +37,9 @@ struct AppOptions {
     int windowHeight = 960;
     // Start in desktop fullscreen.
     bool fullscreen = false;
+    // Windowed frame benchmark: autoplay this many frames unpaced, then print the frame
+    // times, draw calls and start-up time (--bench-frames N; also sets frames and autoplay).
+    std::optional<std::int64_t> benchFrames;
 };
 
 // Reads a window size written WIDTHxHEIGHT (each 1 to 16384); nothing when malformed.

@@ -13,8 +13,13 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <numeric>
 #include <thread>
+#include <vector>
 
 namespace cw {
 namespace {
@@ -25,6 +30,87 @@ const Logger& Log() {
 
 // Longest wait for an event while paused, so a quit request is still seen in time.
 constexpr int kPausedWaitMilliseconds = 200;
+
+using BenchClock = std::chrono::steady_clock;
+
+// Taken during static initialisation, before main: the start of the process for the
+// benchmark's start-up figure.
+const BenchClock::time_point kProcessStart = BenchClock::now();
+
+double MillisecondsBetween(BenchClock::time_point from, BenchClock::time_point to) {
+    return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
+// Frames before and after a scene load that count as "around" it: the frames before
+// hold the press and release of the button that asks for the reload, and the
+// first frames of a fresh scene upload and warm up its meshes.
+constexpr std::int64_t kReloadFramesBefore = 6;
+constexpr std::int64_t kReloadFramesAfter = 3;
+
+// What --bench-frames collects while the window runs.
+struct FrameBench {
+    std::vector<double> frameMilliseconds;
+    // Draw calls of each frame, in step with frameMilliseconds.
+    std::vector<int> frameDrawCalls;
+    // Frame indices in which a scene finished loading after the main screen was first
+    // drawn (the level reloads).
+    std::vector<std::int64_t> reloadFrames;
+    std::optional<double> firstMainScreenMilliseconds;
+    bool sceneLoaded = false;
+};
+
+// The p-quantile (0..1) of values by the nearest-rank rule; values must not be empty.
+double Quantile(std::vector<double> values, double p) {
+    const auto rank = static_cast<std::size_t>(
+        std::max(0.0, std::ceil(p * static_cast<double>(values.size())) - 1.0));
+    const auto at = values.begin() + static_cast<std::ptrdiff_t>(std::min(rank, values.size() - 1));
+    std::nth_element(values.begin(), at, values.end());
+    return *at;
+}
+
+void PrintBench(const FrameBench& bench) {
+    const auto& ms = bench.frameMilliseconds;
+    if (ms.empty()) {
+        std::printf("bench: no frame was drawn\n");
+        std::fflush(stdout);
+        return;
+    }
+    std::printf("bench: %zu frames\n", ms.size());
+    std::printf("frame time median: %.2f ms\n", Quantile(ms, 0.5));
+    std::printf("frame time p99: %.2f ms\n", Quantile(ms, 0.99));
+    const auto slowest = std::max_element(ms.begin(), ms.end());
+    const auto slowestIndex = static_cast<std::size_t>(slowest - ms.begin());
+    std::printf("longest frame: %.2f ms (frame %zu, %d draw calls)\n", *slowest, slowestIndex + 1,
+                bench.frameDrawCalls[slowestIndex]);
+    std::printf("draw calls per frame (mean): %.1f\n",
+                static_cast<double>(std::accumulate(bench.frameDrawCalls.begin(),
+                                                    bench.frameDrawCalls.end(), std::int64_t{0})) /
+                    static_cast<double>(ms.size()));
+    if (bench.reloadFrames.empty()) {
+        std::printf("longest frame around a scene reload: none (no reload in %zu frames)\n",
+                    ms.size());
+    } else {
+        double longest = 0.0;
+        const auto count = static_cast<std::int64_t>(ms.size());
+        for (const std::int64_t at : bench.reloadFrames) {
+            for (std::int64_t i = std::max<std::int64_t>(0, at - kReloadFramesBefore);
+                 i <= std::min(count - 1, at + kReloadFramesAfter); ++i) {
+                longest = std::max(longest, ms[static_cast<std::size_t>(i)]);
+            }
+        }
+        std::printf("longest frame around a scene reload: %.2f ms (%zu reloads, first at frame "
+                    "%lld)\n",
+                    longest, bench.reloadFrames.size(),
+                    static_cast<long long>(bench.reloadFrames.front() + 1));
+    }
+    if (bench.firstMainScreenMilliseconds) {
+        std::printf("start-up to first drawn main screen: %.1f ms\n",
+                    *bench.firstMainScreenMilliseconds);
+    } else {
+        std::printf("start-up to first drawn main screen: never drawn\n");
+    }
+    std::fflush(stdout);
+}
 
 } // namespace
 
@@ -73,12 +159,27 @@ std::optional<std::string> RunWindowed(Application& app, ScriptPlayer* script,
         };
     }
 
-    bool screenshotWanted = false;
+    const bool benchmarking = options.benchFrames.has_value();
+    FrameBench bench;
     std::int64_t frames = 0;
+    // The main screen is up once the start-up chain of scene loads has settled: a scene
+    // has loaded and no further load is pending at the end of the frame. Loads after that
+    // are reloads (a new level).
+    const int loadedId = world.AddSceneLoaded([&](Scene&, LoadMode) {
+        bench.sceneLoaded = true;
+        if (bench.firstMainScreenMilliseconds) {
+            bench.reloadFrames.push_back(frames);
+        }
+    });
+
+    bool screenshotWanted = false;
     const std::function<void()> frame = [&] {
         app.StepFrame();
         ++frames;
         const WindowSize drawable = draw();
+        if (benchmarking) {
+            bench.frameDrawCalls.push_back(renderer->DrawCalls());
+        }
         if (screenshotWanted) {
             screenshotWanted = false;
             const auto file = NewScreenshotPath(app.DataDir());
@@ -89,6 +190,11 @@ std::optional<std::string> RunWindowed(Application& app, ScriptPlayer* script,
             }
         }
         window->Swap();
+        if (!bench.firstMainScreenMilliseconds && bench.sceneLoaded &&
+            !world.IsSceneLoadPending()) {
+            bench.firstMainScreenMilliseconds =
+                MillisecondsBetween(kProcessStart, BenchClock::now());
+        }
     };
 
     FrameScheduler scheduler(SDL_GetPerformanceFrequency());
@@ -126,6 +232,12 @@ std::optional<std::string> RunWindowed(Application& app, ScriptPlayer* script,
             }
             continue;
         }
+        if (benchmarking) {
+            const auto begin = BenchClock::now();
+            frame();
+            bench.frameMilliseconds.push_back(MillisecondsBetween(begin, BenchClock::now()));
+            continue;
+        }
         if (options.fast) {
             frame();
             continue;
@@ -136,6 +248,10 @@ std::optional<std::string> RunWindowed(Application& app, ScriptPlayer* script,
             std::this_thread::sleep_for(std::chrono::nanoseconds(static_cast<std::int64_t>(
                 static_cast<double>(scheduler.WaitTicks(now)) * ticksToNanoseconds)));
         }
+    }
+    world.RemoveSceneLoaded(loadedId);
+    if (benchmarking) {
+        PrintBench(bench);
     }
     if (scheduler.Paused()) {
         audio.Resume();

@@ -3,6 +3,7 @@
 // in front of the camera shows where the camera's pose puts it, transparent meshes
 // blend back to front over opaque ones, and batches cost one draw call per mesh.
 #include "platform/render/gl/GlRenderer.h"
+#include "GlTestContext.h"
 #include "platform/camera/CameraBrain.h"
 #include "platform/render/FrameRenderer.h"
 #include "platform/render/Mesh.h"
@@ -32,50 +33,9 @@ using cw::Vec4;
 
 constexpr int kSize = 128;
 
-// One hidden window and GL 3.3 core context for the whole suite.
-struct GlContext {
-    SDL_Window* window = nullptr;
-    SDL_GLContext context = nullptr;
-    std::string error;
-
-    GlContext() {
-        // Tests run without a display: SDL's offscreen driver renders through EGL.
-        if (std::getenv("SDL_VIDEODRIVER") == nullptr) {
-            SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-        }
-        if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-            error = SDL_GetError();
-            return;
-        }
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-        window = SDL_CreateWindow("render test", 0, 0, kSize, kSize,
-                                  SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        if (window == nullptr) {
-            error = SDL_GetError();
-            return;
-        }
-        context = SDL_GL_CreateContext(window);
-        if (context == nullptr) {
-            error = SDL_GetError();
-        }
-    }
-    ~GlContext() {
-        if (context != nullptr) {
-            SDL_GL_DeleteContext(context);
-        }
-        if (window != nullptr) {
-            SDL_DestroyWindow(window);
-        }
-        SDL_Quit();
-    }
-};
-
-GlContext& SharedContext() {
-    static GlContext context;
-    return context;
+// The suite's hidden window and GL 3.3 core context (shared with the other GL tests).
+rendertest::GlTestContext& SharedContext() {
+    return rendertest::GlTestContext::Shared();
 }
 
 struct Rgb {
@@ -85,7 +45,7 @@ struct Rgb {
 class GlRendererTest : public testing::Test {
 protected:
     void SetUp() override {
-        GlContext& gl = SharedContext();
+        auto& gl = SharedContext();
         if (gl.context == nullptr) {
             GTEST_SKIP() << "no GL 3.3 core context: " << gl.error;
         }
@@ -331,9 +291,9 @@ TEST_F(GlRendererTest, TextLabelsDrawInTheirColourReadableFromTheSideTheyFace) {
 
 TEST(GlShaderSourceTest, EsVariantSwapsOnlyTheHeaderLines) {
     namespace s = cw::gl::shaders;
-    for (std::string_view body :
-         {s::kMeshVertex, s::kMeshFragment, s::kSkyVertex, s::kSkyFragment, s::kShadowVertex,
-          s::kShadowFragment, s::kTextVertex, s::kTextFragment}) {
+    for (std::string_view body : {s::kMeshVertex, s::kMeshFragment, s::kSkyVertex, s::kSkyFragment,
+                                  s::kShadowVertex, s::kShadowFragment, s::kTextVertex,
+                                  s::kTextFragment, s::kParticleVertex, s::kParticleFragment}) {
         const std::string es = cw::gl::FinalShaderSource(body, cw::gl::GlslDialect::Es300);
         const std::string desktop =
             cw::gl::FinalShaderSource(body, cw::gl::GlslDialect::Desktop330);
@@ -358,7 +318,8 @@ TEST_F(GlRendererTest, EveryDesktopShaderCompilesAndABrokenOneNamesItsProgram) {
     for (const Pair& p : {Pair{"mesh", s::kMeshVertex, s::kMeshFragment},
                           Pair{"sky", s::kSkyVertex, s::kSkyFragment},
                           Pair{"shadow", s::kShadowVertex, s::kShadowFragment},
-                          Pair{"text", s::kTextVertex, s::kTextFragment}}) {
+                          Pair{"text", s::kTextVertex, s::kTextFragment},
+                          Pair{"particles", s::kParticleVertex, s::kParticleFragment}}) {
         cw::gl::GlProgram program;
         const auto error = program.Build(p.name, p.vertex, p.fragment);
         EXPECT_FALSE(error.has_value()) << *error;

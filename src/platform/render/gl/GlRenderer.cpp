@@ -2,11 +2,13 @@
 
 #include "platform/render/Mesh.h"
 #include "platform/render/TextLabel.h"
+#include "platform/render/gl/AvatarRig.h"
 #include "platform/render/gl/GlShader.h"
 #include "platform/render/gl/GlShaders.h"
 #include "platform/render/gl/GlUiRenderer.h"
 #include "platform/render/gl/GlyphAtlas.h"
 #include "platform/render/gl/MeshLibrary.h"
+#include "platform/render/gl/ParticleRenderer.h"
 #include "platform/render/gl/SceneCollector.h"
 #include "platform/render/gl/SceneLook.h"
 #include "platform/services/Log.h"
@@ -161,6 +163,8 @@ private:
     gl::SceneSnapshot snapshot_;
     std::unique_ptr<GlyphAtlas> atlas_;
     std::unique_ptr<GlUiRenderer> ui_;
+    gl::AvatarRig rig_;
+    std::unique_ptr<gl::ParticleRenderer> particles_;
 
     // Reused between frames so that drawing allocates nothing once warmed up.
     std::vector<std::vector<std::size_t>> opaqueByMesh_;
@@ -210,6 +214,10 @@ std::optional<std::string> GlRenderer::Initialize() {
     }
     ui_ = std::make_unique<GlUiRenderer>();
     if (auto error = ui_->Initialize(*atlas_)) {
+        return error;
+    }
+    particles_ = std::make_unique<gl::ParticleRenderer>();
+    if (auto error = particles_->Initialize()) {
         return error;
     }
 
@@ -484,6 +492,9 @@ void GlRenderer::Render(World& world, int width, int height) {
         return;
     }
     collector_.Collect(world, snapshot_);
+    // The runner is drawn as posed parts; particles move once per world frame.
+    rig_.Expand(world, snapshot_);
+    particles_->Update(world);
     CameraView view;
     if (snapshot_.camera) {
         view = *snapshot_.camera;
@@ -608,6 +619,7 @@ void GlRenderer::Render(World& world, int width, int height) {
         SetMeshUniforms(viewProjection, eye);
         DrawBatches(transparentBatches_);
     }
+    drawCalls_ += particles_->Draw(viewProjection, eye, view.rotation * kRight, up, look_);
 
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);

@@ -164,4 +164,53 @@ void main() {
 }
 )";
 
+// Particles: camera-facing quads, one instance each. iPlace is the centre and half size,
+// iSpin the turn in the view plane, the squash of a tumbling scrap and the roundness
+// (0 a hard-edged square, 1 a soft dot).
+inline constexpr std::string_view kParticleVertex = R"(
+layout(location = 0) in vec2 aCorner;
+layout(location = 1) in vec4 iPlace;
+layout(location = 2) in vec4 iColor;
+layout(location = 3) in vec4 iSpin;
+uniform mat4 uViewProjection;
+uniform vec3 uRight;
+uniform vec3 uUp;
+out vec2 vCorner;
+out vec4 vColor;
+out float vRound;
+out vec3 vWorld;
+void main() {
+    vec2 corner = vec2(aCorner.x, aCorner.y * iSpin.y);
+    float c = cos(iSpin.x);
+    float s = sin(iSpin.x);
+    vec2 turned = vec2(corner.x * c - corner.y * s, corner.x * s + corner.y * c);
+    vec3 world = iPlace.xyz + (uRight * turned.x + uUp * turned.y) * iPlace.w;
+    vCorner = aCorner;
+    vColor = iColor;
+    vRound = iSpin.z;
+    vWorld = world;
+    gl_Position = uViewProjection * vec4(world, 1.0);
+}
+)";
+
+inline constexpr std::string_view kParticleFragment = R"(
+in vec2 vCorner;
+in vec4 vColor;
+in float vRound;
+in vec3 vWorld;
+uniform vec3 uCameraPosition;
+uniform vec3 uFogColor;
+uniform vec2 uFogRange;
+layout(location = 0) out vec4 oColor;
+void main() {
+    float soft = 1.0 - smoothstep(0.35, 1.0, length(vCorner));
+    float alpha = vColor.a * mix(1.0, soft, vRound);
+    if (alpha < 0.01) {
+        discard;
+    }
+    float fog = smoothstep(uFogRange.x, uFogRange.y, length(uCameraPosition - vWorld));
+    oColor = vec4(mix(vColor.rgb, uFogColor, fog), alpha);
+}
+)";
+
 } // namespace cw::gl::shaders

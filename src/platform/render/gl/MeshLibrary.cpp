@@ -1,5 +1,7 @@
 #include "platform/render/gl/MeshLibrary.h"
 
+#include "platform/render/gl/AvatarRig.h"
+
 #include <cmath>
 #include <functional>
 #include <map>
@@ -222,6 +224,9 @@ const std::map<std::string, Entry, std::less<>>& Builders() {
             {"ladder_marker", {LadderMarker, MeshRole::Ground}},
             {"shop_plinth", {ShopPlinth, MeshRole::Ground}},
             {"avatar", {Avatar, MeshRole::Avatar}},
+            // The parts the renderer draws the avatar as; the torso casts its shadow.
+            {std::string(kAvatarTorsoMeshName), {BuildAvatarTorso, MeshRole::Avatar}},
+            {std::string(kAvatarLimbMeshName), {BuildAvatarLimb, MeshRole::Plain}},
         };
         for (int rank = 0; rank < kCubeRanks; ++rank) {
             out.emplace("cube_rank_" + std::to_string(rank),

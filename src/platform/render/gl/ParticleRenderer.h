@@ -1,0 +1,139 @@
+#pragma once
+
+// The particle effects of cw::ParticleSystem: simulated on the CPU once per world frame
+// by the game time gone since the last one and drawn as camera-facing quads, every particle of
+// every system in one instanced draw. Each system's randomness comes from a seed of its
+// own (its node's name and kind), so a run looks the same every time.
+#include "platform/render/gl/GlShader.h"
+#include "platform/runtime/Math.h"
+
+#include <cstdint>
+#include <optional>
+#include <random>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace cw {
+class ParticleSystem;
+class World;
+} // namespace cw
+
+namespace cw::gl {
+
+struct SceneLook;
+
+// One live particle.
+struct Particle {
+    Vec3 position{0.0f};
+    Vec3 velocity{0.0f};
+    Vec4 color{1.0f};
+    float size = 0.2f;
+    // Turn in the view plane and its rate (radians, radians per second).
+    float angle = 0.0f;
+    float spin = 0.0f;
+    float age = 0.0f;
+    float life = 1.0f;
+};
+
+// How a kind of effect emits and moves.
+struct ParticleKind {
+    // Particles thrown at once by each Play, and per second while playing.
+    int burst = 0;
+    float rate = 0.0f;
+    // Speed up and sideways at birth (ranges), and the spread of birth places.
+    Vec2 upSpeed{1.0f, 2.0f};
+    float sideSpeed = 1.0f;
+    float spawnRadius = 0.2f;
+    // Acceleration along y and the fraction of speed lost per second to the air.
+    float gravity = -9.8f;
+    float drag = 0.0f;
+    Vec2 life{0.5f, 1.0f};
+    Vec2 size{0.1f, 0.2f};
+    float maxSpin = 0.0f;
+    // True: flat scraps that tumble (squashed as they turn); false: soft round dots.
+    bool tumbling = false;
+    std::vector<Vec4> palette;
+};
+
+// The look of a kind name: "confetti", "sparks", "glow"; unknown names get sparks.
+const ParticleKind& KindNamed(std::string_view kind, bool* known = nullptr);
+
+// The particles of one system, without GL.
+class ParticleEffect {
+public:
+    ParticleEffect(const ParticleKind& kind, std::uint32_t seed);
+
+    // Throws the kind's burst from origin.
+    void Burst(const Vec3& origin);
+    // Ages and moves the particles by dt seconds, removing dead ones; while emitting,
+    // adds the kind's continuous particles at origin.
+    void Step(float dt, bool emitting, const Vec3& origin);
+    const std::vector<Particle>& Particles() const { return particles_; }
+    const ParticleKind& Kind() const { return *kind_; }
+
+private:
+    float Uniform(float lo, float hi);
+    void Spawn(const Vec3& origin);
+
+    const ParticleKind* kind_;
+    std::mt19937 random_;
+    std::vector<Particle> particles_;
+    float emitCarry_ = 0.0f;
+};
+
+// A stable seed for a system from its node's name and its kind.
+std::uint32_t ParticleSeed(std::string_view nodeName, std::string_view kind);
+
+// Follows every particle system of a world and draws their particles.
+class ParticleRenderer {
+public:
+    ParticleRenderer() = default;
+    ParticleRenderer(const ParticleRenderer&) = delete;
+    ParticleRenderer& operator=(const ParticleRenderer&) = delete;
+    ~ParticleRenderer();
+
+    // Builds the program and buffers; an error text on failure.
+    std::optional<std::string> Initialize();
+    // Advances every system by the game time since the last update, once per world frame
+    // (a second call in the same frame changes nothing), starting bursts for new Plays.
+    void Update(World& world);
+    // Draws all particles in one call (none when there are no particles), blended over
+    // the scene without writing depth. Returns the number of draw calls made.
+    int Draw(const Mat4& viewProjection, const Vec3& eye, const Vec3& right, const Vec3& up,
+             const SceneLook& look);
+    // Particles alive after the last update.
+    std::size_t LiveParticles() const;
+
+private:
+    struct Tracked {
+        ParticleEffect effect;
+        int playCount = 0;
+        bool seen = true;
+    };
+    struct Instance {
+        Vec4 place;
+        Vec4 color;
+        Vec4 spin;
+    };
+    void Rebuild(World& world);
+
+    GlProgram program_;
+    GLuint vao_ = 0;
+    GLuint quad_ = 0;
+    GLuint instanceBuffer_ = 0;
+    std::size_t capacity_ = 0;
+
+    std::vector<ParticleSystem*> systems_;
+    std::unordered_map<const ParticleSystem*, Tracked> tracked_;
+    std::vector<Instance> instances_;
+    std::uint64_t version_ = 0;
+    const void* activeScene_ = nullptr;
+    const World* world_ = nullptr;
+    bool built_ = false;
+    std::int64_t lastFrame_ = -1;
+    double lastTime_ = 0.0;
+};
+
+} // namespace cw::gl

@@ -1,0 +1,141 @@
+// Checks a screenshot of the windowed game (used by windowed_proof.sh, which cannot rely
+// on python on CI):
+//
+//   png_check FILE WIDTH HEIGHT MIN_COLOURS [--near X Y R G B TOLERANCE RADIUS]...
+//
+// The PNG must be WIDTH x HEIGHT pixels and hold at least MIN_COLOURS distinct RGB
+// colours (a blank or single-colour frame fails). Each --near asks for at least one
+// pixel within RADIUS pixels (a square) of X Y (from the top-left corner) whose every
+// channel is within TOLERANCE of R G B (0..255). Prints what failed and exits 1.
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb_image.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+namespace {
+
+struct Near {
+    int x = 0, y = 0;
+    int rgb[3] = {0, 0, 0};
+    int tolerance = 0;
+    int radius = 0;
+};
+
+bool ToInt(const char* text, int& out) {
+    char* end = nullptr;
+    const long value = std::strtol(text, &end, 10);
+    if (end == text || *end != '\0') {
+        return false;
+    }
+    out = static_cast<int>(value);
+    return true;
+}
+
+int Usage() {
+    std::fprintf(stderr, "usage: png_check FILE WIDTH HEIGHT MIN_COLOURS "
+                         "[--near X Y R G B TOLERANCE RADIUS]...\n");
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 5) {
+        return Usage();
+    }
+    const std::string file = argv[1];
+    int wantWidth = 0, wantHeight = 0, minColours = 0;
+    if (!ToInt(argv[2], wantWidth) || !ToInt(argv[3], wantHeight) || !ToInt(argv[4], minColours)) {
+        return Usage();
+    }
+    std::vector<Near> nears;
+    for (int i = 5; i < argc;) {
+        Near n;
+        int* fields[] = {&n.x, &n.y, &n.rgb[0], &n.rgb[1], &n.rgb[2], &n.tolerance, &n.radius};
+        if (std::string(argv[i]) != "--near" || i + 8 > argc) {
+            return Usage();
+        }
+        for (int f = 0; f < 7; ++f) {
+            if (!ToInt(argv[i + 1 + f], *fields[f])) {
+                return Usage();
+            }
+        }
+        nears.push_back(n);
+        i += 8;
+    }
+
+    int width = 0, height = 0, channels = 0;
+    std::unique_ptr<unsigned char, void (*)(void*)> pixels(
+        stbi_load(file.c_str(), &width, &height, &channels, 3), stbi_image_free);
+    if (!pixels) {
+        std::printf("%s: cannot read the PNG (%s)\n", file.c_str(), stbi_failure_reason());
+        return 1;
+    }
+    bool ok = true;
+    if (width != wantWidth || height != wantHeight) {
+        std::printf("%s: the image is %dx%d, expected %dx%d\n", file.c_str(), width, height,
+                    wantWidth, wantHeight);
+        ok = false;
+    }
+    const unsigned char* data = pixels.get();
+    auto at = [&](int x, int y) { return data + (static_cast<std::size_t>(y) * width + x) * 3; };
+
+    std::unordered_set<unsigned> colours;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const unsigned char* p = at(x, y);
+            colours.insert(static_cast<unsigned>(p[0]) << 16 | static_cast<unsigned>(p[1]) << 8 |
+                           p[2]);
+        }
+    }
+    if (static_cast<int>(colours.size()) < minColours) {
+        std::printf("%s: only %zu distinct colours, expected at least %d\n", file.c_str(),
+                    colours.size(), minColours);
+        ok = false;
+    }
+
+    for (const Near& n : nears) {
+        bool found = false;
+        // The closest pixel is reported on failure, to show what is there instead.
+        int bestDistance = 1 << 30;
+        int best[3] = {0, 0, 0};
+        for (int y = n.y - n.radius; y <= n.y + n.radius; ++y) {
+            for (int x = n.x - n.radius; x <= n.x + n.radius; ++x) {
+                if (x < 0 || y < 0 || x >= width || y >= height) {
+                    continue;
+                }
+                const unsigned char* p = at(x, y);
+                int worst = 0;
+                for (int c = 0; c < 3; ++c) {
+                    worst = std::max(worst, std::abs(p[c] - n.rgb[c]));
+                }
+                if (worst < bestDistance) {
+                    bestDistance = worst;
+                    best[0] = p[0];
+                    best[1] = p[1];
+                    best[2] = p[2];
+                }
+                found = found || worst <= n.tolerance;
+            }
+        }
+        if (!found) {
+            std::printf("%s: no pixel near (%d, %d) within %d of rgb(%d, %d, %d); the closest "
+                        "is rgb(%d, %d, %d)\n",
+                        file.c_str(), n.x, n.y, n.tolerance, n.rgb[0], n.rgb[1], n.rgb[2], best[0],
+                        best[1], best[2]);
+            ok = false;
+        }
+    }
+    if (ok) {
+        std::printf("%s: %dx%d, %zu colours, %zu colour checks passed\n", file.c_str(), width,
+                    height, colours.size(), nears.size());
+    }
+    return ok ? 0 : 1;
+}

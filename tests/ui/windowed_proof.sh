@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# The windowed game, proved by its own pictures: plays the menus (main screen, the shop's
+# Epic tab, the settings overlay) and one level with the computer player in a 540 x 960
+# window on SDL's offscreen driver, screenshots each screen through --script and checks
+# the PNGs with png_check: the right size, a real picture (many colours), and the colour
+# each screen must show where it must show it. Then a short --bench-frames run must
+# print its report and exit 0.
+set -euo pipefail
+exe="$1"
+check="$2"
+export SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-offscreen}"
+export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
+dir="$(mktemp -d)"
+# KEEP_SHOTS=1 keeps the folder with the pictures and the logs, to look at them.
+if [ -z "${KEEP_SHOTS:-}" ]; then trap 'rm -rf "$dir"' EXIT; else echo "keeping $dir"; fi
+fail() { echo "$1"; echo "0 passed, 1 failed"; exit 1; }
+mkdir -p "$dir/menus" "$dir/run" "$dir/bench" "$dir/shots"
+
+cat > "$dir/menus.txt" <<SCRIPT
+waitfor mainUI
+wait 1.2
+screenshot $dir/shots/main.png
+click ShopButton
+wait 0.3
+click EpicTab
+wait 0.3
+screenshot $dir/shots/shop-epic.png
+click BackButton
+click SettingsButton
+wait 0.3
+screenshot $dir/shots/settings.png
+quit
+SCRIPT
+cat > "$dir/run.txt" <<SCRIPT
+waitfor InGameUI 10
+wait 3
+screenshot $dir/shots/run.png
+waitfor LevelCompleted 180
+screenshot $dir/shots/completed.png
+quit
+SCRIPT
+
+timeout 120 "$exe" --script "$dir/menus.txt" --data-dir "$dir/menus" --seed 5 --fast \
+    --window 540x960 >"$dir/menus.out" 2>&1 || { cat "$dir/menus.out"; fail "the menus run failed"; }
+timeout 300 "$exe" --script "$dir/run.txt" --autoplay --levels 1 --data-dir "$dir/run" --seed 5 \
+    --fast --window 540x960 >"$dir/run.out" 2>&1 || { cat "$dir/run.out"; fail "the level run failed"; }
+
+# Every picture: 540 x 960 and far from uniform.
+status=0
+for shot in main run; do
+    "$check" "$dir/shots/$shot.png" 540 960 200 || status=1
+done
+# The completed screen's CLAIM button is green around its centre (canvas (540, 740) of
+# 1080 x 1920, y up: (270, 590) in the picture).
+"$check" "$dir/shots/completed.png" 540 960 200 --near 270 590 72 190 100 40 30 || status=1
+# The shop window's light panel around its centre.
+"$check" "$dir/shots/shop-epic.png" 540 960 200 --near 270 480 240 242 252 16 8 || status=1
+# The sound switch (on for a new player) shows its green track.
+"$check" "$dir/shots/settings.png" 540 960 200 --near 405 350 77 204 115 40 8 || status=1
+[ "$status" = 0 ] || fail "a screenshot check failed"
+
+timeout 120 "$exe" --bench-frames 60 --data-dir "$dir/bench" --seed 5 --window 540x960 \
+    >"$dir/bench.out" 2>&1 || { cat "$dir/bench.out"; fail "--bench-frames failed"; }
+for line in "bench: 60 frames" "frame time median: " "frame time p99: " \
+    "draw calls per frame (mean): " "start-up to first drawn main screen: "; do
+    grep -q "^$line" "$dir/bench.out" || { cat "$dir/bench.out"; fail "no '$line' in the report"; }
+done
+echo "1 passed, 0 failed"
