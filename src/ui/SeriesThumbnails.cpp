@@ -106,14 +106,15 @@ cw::Vec2 ThumbnailCellCentre(int cell) {
 }
 
 cw::SharedSprite DrawSeriesThumbnail(const std::string& name, const MaterialList& ranks) {
-    auto sprite = std::make_shared<cw::Sprite>(name, kThumbnailSize, kThumbnailSize);
-    cw::SpritePainter paint(*sprite);
-    DrawBackground(paint, ranks);
-    for (std::size_t cell = 0; cell < kThumbnailRanks.size(); ++cell) {
-        DrawCube(paint, ThumbnailCellCentre(static_cast<int>(cell)),
-                 MaterialOf(ranks, kThumbnailRanks[cell]));
-    }
-    return sprite;
+    return std::make_shared<cw::Sprite>(
+        name, kThumbnailSize, kThumbnailSize, [ranks](cw::Sprite& sprite) {
+            cw::SpritePainter paint(sprite);
+            DrawBackground(paint, ranks);
+            for (std::size_t cell = 0; cell < kThumbnailRanks.size(); ++cell) {
+                DrawCube(paint, ThumbnailCellCentre(static_cast<int>(cell)),
+                         MaterialOf(ranks, kThumbnailRanks[cell]));
+            }
+        });
 }
 
 cw::SharedSprite MakeSeriesThumbnail(const cw::Resources& resources, MaterialTypes category,

@@ -92,14 +92,23 @@ Synth& Synth::Add(const Tone& tone) {
     return *this;
 }
 
-AudioClip Synth::Render(std::string name, double length, float peak, bool loop) const {
+std::size_t Synth::SampleCount(double length) const {
     double end = length;
     if (end <= 0.0) {
         for (const Tone& tone : tones_) {
             end = std::max(end, static_cast<double>(tone.start) + tone.Length());
         }
     }
-    const auto total = static_cast<std::size_t>(std::llround(end * kRate));
+    return static_cast<std::size_t>(std::llround(end * kRate));
+}
+
+AudioClip Synth::Render(std::string name, double length, float peak, bool loop) const {
+    return AudioClip(std::move(name), SampleCount(length),
+                     [synth = *this, length, peak, loop] { return synth.Mix(length, peak, loop); });
+}
+
+std::vector<std::int16_t> Synth::Mix(double length, float peak, bool loop) const {
+    const std::size_t total = SampleCount(length);
     std::vector<double> mix(total, 0.0);
 
     for (std::size_t index = 0; index < tones_.size() && total > 0; ++index) {
@@ -151,7 +160,7 @@ AudioClip Synth::Render(std::string name, double length, float peak, bool loop) 
         samples[i] =
             static_cast<std::int16_t>(std::clamp(std::lround(mix[i] * scale), -32767L, 32767L));
     }
-    return AudioClip(std::move(name), std::move(samples));
+    return samples;
 }
 
 float Synth::NoteFrequency(int midiNote) {

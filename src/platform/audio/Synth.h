@@ -66,6 +66,7 @@ public:
     // Mixes the tones into a clip of length seconds (0: up to the end of the last tone),
     // normalised so that the loudest sample is peak (0..1) of full scale. With loop, sound
     // that runs past the end continues from the start, so the clip repeats without a seam.
+    // The clip knows its length at once; its samples are mixed on their first read.
     AudioClip Render(std::string name, double length = 0.0, float peak = 0.8f,
                      bool loop = false) const;
 
@@ -73,6 +74,11 @@ public:
     static float NoteFrequency(int midiNote);
 
 private:
+    // Number of samples of a clip of length seconds (0: up to the end of the last tone).
+    std::size_t SampleCount(double length) const;
+    // Mixes the samples as Render describes.
+    std::vector<std::int16_t> Mix(double length, float peak, bool loop) const;
+
     std::uint32_t seed_;
     std::vector<Tone> tones_;
 };

@@ -16,7 +16,23 @@ Sprite::Sprite(std::string name, int width, int height)
     : name_(std::move(name)), width_(std::max(1, width)), height_(std::max(1, height)),
       pixels_(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4u, 0) {}
 
+Sprite::Sprite(std::string name, int width, int height, Painter painter)
+    : Sprite(std::move(name), width, height) {
+    painter_ = std::move(painter);
+}
+
+void Sprite::EnsurePainted() const {
+    if (!painter_) {
+        return;
+    }
+    // Cleared first: the painter's own reads and writes must not paint again.
+    const Painter painter = std::move(painter_);
+    painter_ = nullptr;
+    painter(const_cast<Sprite&>(*this));
+}
+
 Vec4 Sprite::GetPixel(int x, int y) const {
+    EnsurePainted();
     if (x < 0 || y < 0 || x >= width_ || y >= height_) {
         return Vec4{0.0f};
     }
@@ -27,6 +43,7 @@ Vec4 Sprite::GetPixel(int x, int y) const {
 }
 
 void Sprite::SetPixel(int x, int y, const Vec4& color) {
+    EnsurePainted();
     if (x < 0 || y < 0 || x >= width_ || y >= height_) {
         return;
     }

@@ -20,10 +20,11 @@ constexpr Vec4 kShade{0.0f, 0.0f, 0.0f, 0.22f};
 constexpr float kPi = std::numbers::pi_v<float>;
 
 template <typename Draw> cw::SharedSprite Make(const std::string& name, int w, int h, Draw draw) {
-    auto sprite = std::make_shared<cw::Sprite>(name, w, h);
-    cw::SpritePainter painter(*sprite);
-    draw(painter, Vec2{static_cast<float>(w), static_cast<float>(h)});
-    return sprite;
+    const Vec2 size{static_cast<float>(w), static_cast<float>(h)};
+    return std::make_shared<cw::Sprite>(name, w, h, [draw, size](cw::Sprite& sprite) {
+        cw::SpritePainter painter(sprite);
+        draw(painter, size);
+    });
 }
 
 cw::SharedSprite RoundedPanel(const std::string& name, float radius) {

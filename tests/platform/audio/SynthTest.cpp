@@ -180,3 +180,22 @@ TEST(Synth, NoteNumbersGiveEqualTemperedPitches) {
 }
 
 } // namespace
+
+namespace {
+
+// A clip knows its length before any sample is mixed (a run without a sound device needs
+// only that), and reading the samples later gives exactly that many.
+TEST(SynthLazy, TheLengthIsKnownAtOnceAndTheSamplesMatchIt) {
+    cw::Synth synth(3);
+    cw::Tone tone;
+    tone.hold = 0.2f;
+    tone.frequency = 440.0f;
+    tone.envelope = {0.01f, 0.05f, 0.5f, 0.1f};
+    synth.Add(tone);
+    const cw::AudioClip clip = synth.Render("lazy");
+    EXPECT_EQ(clip.SampleCount(), 13230u); // 0.3 s at 44,100
+    EXPECT_EQ(clip.Samples().size(), clip.SampleCount());
+    EXPECT_NE(*std::max_element(clip.Samples().begin(), clip.Samples().end()), 0);
+}
+
+} // namespace

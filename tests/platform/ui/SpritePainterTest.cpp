@@ -38,3 +38,20 @@ TEST(SpritePainter, ShapesCoverInsideLeaveOutsideAndSoftenEdges) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(Sprite, APaintedSpriteIsDrawnOnceOnItsFirstRead) {
+    int paints = 0;
+    const cw::Sprite sprite("lazy", 8, 8, [&paints](cw::Sprite& s) {
+        ++paints;
+        cw::SpritePainter(s).FillRoundedRect({0, 0}, {8, 8}, 2.0f, cw::Vec4{0, 1, 0, 1});
+    });
+    EXPECT_EQ(paints, 0);
+    EXPECT_EQ(sprite.Name(), "lazy");
+    EXPECT_FLOAT_EQ(sprite.GetPixel(4, 4).y, 1.0f);
+    EXPECT_EQ(sprite.Pixels().size(), 8u * 8u * 4u);
+    EXPECT_EQ(paints, 1);
+}
+
+} // namespace
