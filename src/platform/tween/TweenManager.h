@@ -196,6 +196,11 @@ private:
     // whether user code has run in this walk (from then on every write is made).
     std::uint64_t stamp_ = 0;
     bool userCodeRan_ = false;
+    // The search runs while it finds at least one write in kHiddenShare hidden; after a
+    // search that finds fewer, this many walks go without one.
+    static constexpr std::size_t kHiddenShare = 4;
+    static constexpr int kPassPause = 15;
+    int passPause_ = 0;
 };
 
 } // namespace cw

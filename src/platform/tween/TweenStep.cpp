@@ -52,6 +52,8 @@ struct TweenManager::WalkGuard {
             if (i == m.walkRead_ && m.currentGone_) {
                 continue;
             }
+            // A mark is good for this walk only, and the next may not look again.
+            m.records_[m.order_[i]].hidden = false;
             m.order_[m.walkWrite_++] = m.order_[i];
         }
         m.order_.resize(m.walkWrite_);
@@ -86,6 +88,7 @@ void TweenManager::MergeStarted() {
 // (userCodeRan_), since a callback may kill, re-parent or destroy.
 void TweenManager::FindHiddenWrites(Ticks scaled, Ticks unscaled) {
     ++stamp_;
+    std::size_t hidden = 0;
     for (std::size_t k = order_.size(); k-- > 0;) {
         const std::uint32_t index = order_[k];
         TweenRecord& r = records_[index];
@@ -120,8 +123,14 @@ void TweenManager::FindHiddenWrites(Ticks scaled, Ticks unscaled) {
         }
         r.hidden = !final && node->tweenStamp_ == stamp_ && node->moveTweensBelow_ == 0;
         node->tweenStamp_ = stamp_;
+        hidden += r.hidden ? 1 : 0;
     }
     userCodeRan_ = false;
+    // The pass costs about as much as a hidden write saves: when it finds few (tweens on
+    // separate nodes), the next walks write everything without looking, for a while.
+    if (hidden * kHiddenShare < order_.size()) {
+        passPause_ = kPassPause;
+    }
 }
 
 // Reads the start value from the target; false when the target is gone.
@@ -316,7 +325,11 @@ void TweenManager::Update(const Time& time) {
     MergeStarted();
     const Ticks scaled = time.DeltaTicks();
     const Ticks unscaled = time.UnscaledDeltaTicks();
-    FindHiddenWrites(scaled, unscaled);
+    if (passPause_ > 0) {
+        --passPause_;
+    } else {
+        FindHiddenWrites(scaled, unscaled);
+    }
     {
         WalkGuard guard{*this};
         // order_ does not grow during the walk: tweens started now wait in started_.
@@ -324,12 +337,15 @@ void TweenManager::Update(const Time& time) {
         for (; walkRead_ < count; ++walkRead_) {
             const std::uint32_t index = order_[walkRead_];
             TweenRecord& r = records_[index];
-            if (r.hidden && !userCodeRan_) {
-                // A running Move whose write is overwritten unseen (most of them): it only
-                // advances; it neither starts nor completes in this step.
-                r.elapsed += r.unscaled ? unscaled : scaled;
-                order_[walkWrite_++] = index;
-                continue;
+            if (r.hidden) {
+                r.hidden = false;
+                if (!userCodeRan_) {
+                    // A running Move whose write is overwritten unseen (most of them): it
+                    // only advances; it neither starts nor completes in this step.
+                    r.elapsed += r.unscaled ? unscaled : scaled;
+                    order_[walkWrite_++] = index;
+                    continue;
+                }
             }
             current_ = index;
             currentGone_ = false;

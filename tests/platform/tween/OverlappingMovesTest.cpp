@@ -164,4 +164,27 @@ TEST_F(OverlappingMovesTest, AChildMovedBetweenTwoMovesOfItsParentIsPlacedFromIt
     }
 }
 
+TEST_F(OverlappingMovesTest, AWriteHiddenInOneStepIsMadeInTheNextOnceTheNewerMoveIsGone) {
+    // The older move's write is hidden while the newer one runs; once the newer one is
+    // killed the older one's writes must show again, also in the steps in which the manager
+    // does not look for hidden writes (most tweens here run on nodes of their own, which
+    // makes it look less often). The kill comes after each of the first 24 steps in turn.
+    for (int killAfter = 1; killAfter <= 24; ++killAfter) {
+        SCOPED_TRACE(killAfter);
+        cw::Node& node = world.CreateNode("node");
+        for (int i = 0; i < 12; ++i) {
+            tweens.Move(world.CreateNode("alone"), {1, 1, 1}, 5.0f);
+        }
+        tweens.Move(node, {10, 0, 0}, 5.0f).SetEase(Ease::Linear);
+        cw::TweenHandle newer = tweens.Move(node, {0, 0, 20}, 5.0f).SetEase(Ease::Linear);
+        Steps(killAfter, kStep);
+        newer.Kill();
+        for (int steps = killAfter + 1; steps <= killAfter + 3; ++steps) {
+            Step(kStep);
+            ASSERT_EQ(node.Position(), LinearAt({0, 0, 0}, {10, 0, 0}, 5.0, steps)) << steps;
+        }
+        tweens.KillAll();
+    }
+}
+
 } // namespace
