@@ -2,7 +2,6 @@
 
 #include "core/EventManager.h"
 #include "level/ObjectPooler.h"
-#include "ui/MaterialManager.h"
 #include "movement/PlayerAnimationController.h"
 #include "movement/Shake.h"
 #include "movement/SwipeController.h"
@@ -16,6 +15,7 @@
 #include "scenes/templates/Tags.h"
 #include "stack/StackManager.h"
 #include "stack/StackObject.h"
+#include "ui/MaterialManager.h"
 
 #include <algorithm>
 #include <functional>

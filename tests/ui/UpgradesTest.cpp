@@ -19,8 +19,7 @@ TEST(Upgrades, LabelsAndButtonsAtStartFollowTheStoredLevelsAndMoney) {
         bool incomeInteractable, freeInteractable;
     };
     const std::vector<Case> cases = {
-        {"exactly the first price", {{"money_amount", 150}}, "x1.1", "150", "2", "150", true,
-         true},
+        {"exactly the first price", {{"money_amount", 150}}, "x1.1", "150", "2", "150", true, true},
         {"income level 9 (x1.9)",
          {{"money_amount", 20000}, {"income_mult", 9}},
          "x2",

@@ -6,6 +6,7 @@
 #include "platform/audio/SdlAudioBackend.h"
 #include "platform/runtime/World.h"
 #include "platform/services/Log.h"
+#include "support/SquareTone.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -19,25 +20,8 @@
 
 namespace {
 
-std::shared_ptr<const cw::AudioClip> Tone(double seconds) {
-    std::vector<std::int16_t> samples(static_cast<std::size_t>(seconds * cw::kAudioSampleRate));
-    for (std::size_t i = 0; i < samples.size(); ++i) {
-        samples[i] = static_cast<std::int16_t>(i % 100 < 50 ? 3000 : -3000);
-    }
-    return std::make_shared<const cw::AudioClip>("tone", std::move(samples));
-}
-
-// Waits (up to a generous limit, for a loaded machine) until the condition holds.
-bool Eventually(const std::function<bool()>& condition) {
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > limit) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
+using cwtest::Eventually;
+using cwtest::SquareTone;
 
 struct DummyDevice : testing::Test {
     DummyDevice() { setenv("SDL_AUDIODRIVER", "dummy", 1); }
@@ -52,7 +36,7 @@ TEST_F(DummyDevice, OpensPlaysAndSeesTheClipPlayingUntilItsEnd) {
     EXPECT_EQ(audio.Backend().Name(), "sdl_mixer");
 
     const cw::VoiceId voice = audio.CreateVoice();
-    audio.Play(voice, Tone(0.2));
+    audio.Play(voice, SquareTone(0.2));
     EXPECT_TRUE(audio.IsPlaying(voice));
     EXPECT_TRUE(Eventually([&] { return !audio.IsPlaying(voice); }));
 }
@@ -64,7 +48,7 @@ TEST_F(DummyDevice, ADelayedClipIsNotPlayingDuringItsLeadingSilence) {
     cw::Audio audio(std::move(device));
     const cw::VoiceId voice = audio.CreateVoice();
 
-    audio.Play(voice, Tone(0.2), cw::kAudioSampleRate / 2);
+    audio.Play(voice, SquareTone(0.2), cw::kAudioSampleRate / 2);
     EXPECT_FALSE(audio.IsPlaying(voice));
     EXPECT_TRUE(Eventually([&] { return audio.IsPlaying(voice); }));
     EXPECT_TRUE(Eventually([&] { return !audio.IsPlaying(voice); }));
@@ -76,11 +60,11 @@ TEST_F(DummyDevice, StopHaltsTheChannelAndMusicLoopsPastItsLength) {
     ASSERT_TRUE(device) << error;
     cw::Audio audio(std::move(device));
     const cw::VoiceId voice = audio.CreateVoice();
-    audio.Play(voice, Tone(5.0));
+    audio.Play(voice, SquareTone(5.0));
     audio.Stop(voice);
     EXPECT_FALSE(audio.IsPlaying(voice));
 
-    audio.PlayMusic(Tone(0.05));
+    audio.PlayMusic(SquareTone(0.05));
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     EXPECT_TRUE(audio.IsMusicPlaying());
     audio.StopMusic();

@@ -2,6 +2,7 @@
 // going on (not restarting) when it comes back. Played on SDL's dummy audio device.
 #include "platform/audio/Audio.h"
 #include "platform/audio/SdlAudioBackend.h"
+#include "support/SquareTone.h"
 
 #include <gtest/gtest.h>
 
@@ -14,25 +15,8 @@
 
 namespace {
 
-std::shared_ptr<const cw::AudioClip> Tone(double seconds) {
-    std::vector<std::int16_t> samples(static_cast<std::size_t>(seconds * cw::kAudioSampleRate));
-    for (std::size_t i = 0; i < samples.size(); ++i) {
-        samples[i] = static_cast<std::int16_t>(i % 100 < 50 ? 3000 : -3000);
-    }
-    return std::make_shared<const cw::AudioClip>("tone", std::move(samples));
-}
-
-// Waits (up to a generous limit, for a loaded machine) until the condition holds.
-bool Eventually(const std::function<bool()>& condition) {
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > limit) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
+using cwtest::Eventually;
+using cwtest::SquareTone;
 
 TEST(AudioPause, HoldsASoundUntilResumedThenLetsItFinish) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
@@ -45,7 +29,7 @@ TEST(AudioPause, HoldsASoundUntilResumedThenLetsItFinish) {
     // SDL_mixer marks a paused channel with SDL's millisecond clock, which still reads 0
     // right after the device opened (a game pauses long after its start).
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    audio.Play(voice, Tone(0.1));
+    audio.Play(voice, SquareTone(0.1));
     audio.Pause();
     EXPECT_TRUE(audio.IsPaused());
     // Ten times the clip's length: a sound that kept playing would have ended.

@@ -25,7 +25,7 @@ void CollectUnder(Node& node, std::vector<WeakRef<Canvas>>& out) {
 
 } // namespace
 
-GlUiRenderer::GlUiRenderer(GlslDialect dialect) : dialect_(dialect) {}
+GlUiRenderer::GlUiRenderer(gl::GlslDialect dialect) : dialect_(dialect) {}
 
 GlUiRenderer::~GlUiRenderer() {
     if (vbo_ != 0) {
@@ -33,9 +33,6 @@ GlUiRenderer::~GlUiRenderer() {
     }
     if (vao_ != 0) {
         glDeleteVertexArrays(1, &vao_);
-    }
-    if (program_.program != 0) {
-        glDeleteProgram(program_.program);
     }
 }
 
@@ -116,9 +113,10 @@ void GlUiRenderer::Submit(int width, int height) {
     glEnable(GL_BLEND);
     glBlendEquation(GL_FUNC_ADD);
     glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glUseProgram(program_.program);
-    glUniform2f(program_.viewportLocation, static_cast<float>(width), static_cast<float>(height));
-    glUniform1i(program_.textureLocation, 0);
+    program_.Use();
+    glUniform2f(program_.Uniform("uViewport"), static_cast<float>(width),
+                static_cast<float>(height));
+    glUniform1i(program_.Uniform("uTexture"), 0);
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);

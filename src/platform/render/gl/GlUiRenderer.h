@@ -29,7 +29,7 @@ class World;
 class GlUiRenderer {
 public:
     // dialect: the GLSL the program is built for (ES for phones).
-    explicit GlUiRenderer(GlslDialect dialect = GlslDialect::Desktop330);
+    explicit GlUiRenderer(gl::GlslDialect dialect = gl::GlslDialect::Desktop330);
     GlUiRenderer(const GlUiRenderer&) = delete;
     GlUiRenderer& operator=(const GlUiRenderer&) = delete;
     // Frees the GL objects (the context must still be current).
@@ -50,9 +50,9 @@ private:
     void CollectCanvases(const Scene& scene);
     void Submit(int width, int height);
 
-    GlslDialect dialect_;
+    gl::GlslDialect dialect_;
     GlyphAtlas* atlas_ = nullptr;
-    UiProgram program_;
+    gl::GlProgram program_;
     unsigned int vao_ = 0;
     unsigned int vbo_ = 0;
     std::size_t vboCapacity_ = 0;

@@ -396,7 +396,7 @@ TEST_F(GlUiRendererTest, TheShaderAlsoCompilesAsGlslEs) {
     if (!epoxy_has_gl_extension("GL_ARB_ES3_compatibility")) {
         GTEST_SKIP() << "this GL cannot compile GLSL ES 3.00";
     }
-    cw::GlUiRenderer es(cw::GlslDialect::Es300);
+    cw::GlUiRenderer es(cw::gl::GlslDialect::Es300);
     EXPECT_EQ(es.Initialize(*atlas_), std::nullopt);
 }
 

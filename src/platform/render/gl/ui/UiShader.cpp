@@ -1,11 +1,4 @@
 #include "platform/render/gl/ui/UiShader.h"
-
-#include <epoxy/gl.h>
-#include <fmt/format.h>
-
-#include <algorithm>
-#include <vector>
-
 namespace cw {
 namespace {
 
@@ -56,65 +49,10 @@ void main() {
 }
 )";
 
-std::optional<std::string> Compile(GLenum stage, const std::string& source, GLuint& shader) {
-    shader = glCreateShader(stage);
-    const char* text = source.c_str();
-    glShaderSource(shader, 1, &text, nullptr);
-    glCompileShader(shader);
-    GLint ok = 0;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (ok == GL_TRUE) {
-        return std::nullopt;
-    }
-    GLint length = 0;
-    glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
-    std::vector<char> log(static_cast<std::size_t>(std::max(length, 1)));
-    glGetShaderInfoLog(shader, length, nullptr, log.data());
-    glDeleteShader(shader);
-    shader = 0;
-    return fmt::format("UI {} shader does not compile: {}",
-                       stage == GL_VERTEX_SHADER ? "vertex" : "fragment", log.data());
-}
-
 } // namespace
 
-std::string UiShaderSource(bool fragment, GlslDialect dialect) {
-    const char* header = dialect == GlslDialect::Desktop330
-                             ? "#version 330 core\n"
-                             : "#version 300 es\nprecision highp float;\n";
-    return std::string(header) + (fragment ? kFragmentBody : kVertexBody);
-}
-
-std::optional<std::string> BuildUiProgram(GlslDialect dialect, UiProgram& out) {
-    GLuint vertex = 0;
-    GLuint fragment = 0;
-    if (auto error = Compile(GL_VERTEX_SHADER, UiShaderSource(false, dialect), vertex)) {
-        return error;
-    }
-    if (auto error = Compile(GL_FRAGMENT_SHADER, UiShaderSource(true, dialect), fragment)) {
-        glDeleteShader(vertex);
-        return error;
-    }
-    const GLuint program = glCreateProgram();
-    glAttachShader(program, vertex);
-    glAttachShader(program, fragment);
-    glLinkProgram(program);
-    glDeleteShader(vertex);
-    glDeleteShader(fragment);
-    GLint ok = 0;
-    glGetProgramiv(program, GL_LINK_STATUS, &ok);
-    if (ok != GL_TRUE) {
-        GLint length = 0;
-        glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
-        std::vector<char> log(static_cast<std::size_t>(std::max(length, 1)));
-        glGetProgramInfoLog(program, length, nullptr, log.data());
-        glDeleteProgram(program);
-        return fmt::format("UI shader program does not link: {}", log.data());
-    }
-    out.program = program;
-    out.viewportLocation = glGetUniformLocation(program, "uViewport");
-    out.textureLocation = glGetUniformLocation(program, "uTexture");
-    return std::nullopt;
+std::optional<std::string> BuildUiProgram(gl::GlslDialect dialect, gl::GlProgram& program) {
+    return program.Build("ui", kVertexBody, kFragmentBody, dialect);
 }
 
 } // namespace cw

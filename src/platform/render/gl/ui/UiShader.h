@@ -1,15 +1,14 @@
 #pragma once
 
 // The UI's one shader program: premultiplied texture times premultiplied vertex colour,
-// with an optional blur (nine taps) for soft text shadows. The same source compiles as
-// desktop GLSL 3.30 and as GLSL ES 3.00; only the version and precision lines differ.
+// with an optional blur (nine taps) for soft text shadows. Built with the renderer's
+// GlProgram, so the same bodies compile as desktop GLSL 3.30 and as GLSL ES 3.00.
+#include "platform/render/gl/GlShader.h"
+
 #include <optional>
 #include <string>
 
 namespace cw {
-
-// Which GLSL the shader is built for.
-enum class GlslDialect { Desktop330, Es300 };
 
 // Vertex attribute locations of the UI program.
 struct UiShaderLocations {
@@ -19,15 +18,8 @@ struct UiShaderLocations {
     static constexpr unsigned int kBlur = 3;
 };
 
-// The full source of one stage (vertex or fragment) for a dialect.
-std::string UiShaderSource(bool fragment, GlslDialect dialect);
-
-// The linked program, or an error text with the compiler's log.
-struct UiProgram {
-    unsigned int program = 0;
-    int viewportLocation = -1;
-    int textureLocation = -1;
-};
-std::optional<std::string> BuildUiProgram(GlslDialect dialect, UiProgram& out);
+// Compiles and links the UI program for a dialect into program; an error text with the
+// compiler's log when it fails.
+std::optional<std::string> BuildUiProgram(gl::GlslDialect dialect, gl::GlProgram& program);
 
 } // namespace cw
