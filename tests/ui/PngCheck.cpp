@@ -2,11 +2,15 @@
 // on python on CI):
 //
 //   png_check FILE WIDTH HEIGHT MIN_COLOURS [--near X Y R G B TOLERANCE RADIUS]...
+//             [--differs OTHER PERCENT]...
 //
 // The PNG must be WIDTH x HEIGHT pixels and hold at least MIN_COLOURS distinct RGB
 // colours (a blank or single-colour frame fails). Each --near asks for at least one
 // pixel within RADIUS pixels (a square) of X Y (from the top-left corner) whose every
-// channel is within TOLERANCE of R G B (0..255). Prints what failed and exits 1.
+// channel is within TOLERANCE of R G B (0..255). Each --differs asks that at least
+// PERCENT of the pixels differ clearly (by more than 24 in some channel) from the
+// same pixels of the PNG OTHER: a picture of another moment, not the same frame again.
+// Prints what failed and exits 1.
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb_image.h>
@@ -20,6 +24,14 @@
 #include <vector>
 
 namespace {
+
+// Channel difference above which two pixels count as different.
+constexpr int kClearDifference = 24;
+
+struct Differs {
+    std::string other;
+    int percent = 0;
+};
 
 struct Near {
     int x = 0, y = 0;
@@ -40,7 +52,7 @@ bool ToInt(const char* text, int& out) {
 
 int Usage() {
     std::fprintf(stderr, "usage: png_check FILE WIDTH HEIGHT MIN_COLOURS "
-                         "[--near X Y R G B TOLERANCE RADIUS]...\n");
+                         "[--near X Y R G B TOLERANCE RADIUS]... [--differs OTHER PERCENT]...\n");
     return 2;
 }
 
@@ -56,7 +68,18 @@ int main(int argc, char** argv) {
         return Usage();
     }
     std::vector<Near> nears;
+    std::vector<Differs> differs;
     for (int i = 5; i < argc;) {
+        if (std::string(argv[i]) == "--differs") {
+            Differs d;
+            if (i + 3 > argc || !ToInt(argv[i + 2], d.percent)) {
+                return Usage();
+            }
+            d.other = argv[i + 1];
+            differs.push_back(d);
+            i += 3;
+            continue;
+        }
         Near n;
         int* fields[] = {&n.x, &n.y, &n.rgb[0], &n.rgb[1], &n.rgb[2], &n.tolerance, &n.radius};
         if (std::string(argv[i]) != "--near" || i + 8 > argc) {
@@ -133,9 +156,36 @@ int main(int argc, char** argv) {
             ok = false;
         }
     }
+    for (const Differs& d : differs) {
+        int otherWidth = 0, otherHeight = 0, otherChannels = 0;
+        std::unique_ptr<unsigned char, void (*)(void*)> other(
+            stbi_load(d.other.c_str(), &otherWidth, &otherHeight, &otherChannels, 3),
+            stbi_image_free);
+        if (!other || otherWidth != width || otherHeight != height) {
+            std::printf("%s: cannot compare with %s (unreadable or another size)\n", file.c_str(),
+                        d.other.c_str());
+            ok = false;
+            continue;
+        }
+        const std::size_t count = static_cast<std::size_t>(width) * height;
+        std::size_t changed = 0;
+        for (std::size_t i = 0; i < count; ++i) {
+            int worst = 0;
+            for (int c = 0; c < 3; ++c) {
+                worst = std::max(worst, std::abs(data[i * 3 + c] - other.get()[i * 3 + c]));
+            }
+            changed += worst > kClearDifference ? 1 : 0;
+        }
+        const double percent = 100.0 * static_cast<double>(changed) / static_cast<double>(count);
+        if (percent < d.percent) {
+            std::printf("%s: only %.1f%% of the pixels differ from %s, expected at least %d%%\n",
+                        file.c_str(), percent, d.other.c_str(), d.percent);
+            ok = false;
+        }
+    }
     if (ok) {
-        std::printf("%s: %dx%d, %zu colours, %zu colour checks passed\n", file.c_str(), width,
-                    height, colours.size(), nears.size());
+        std::printf("%s: %dx%d, %zu colours, %zu colour and %zu difference checks passed\n",
+                    file.c_str(), width, height, colours.size(), nears.size(), differs.size());
     }
     return ok ? 0 : 1;
 }

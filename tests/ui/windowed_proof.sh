@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
 # The windowed game, proved by its own pictures: plays the menus (main screen, the shop's
 # Epic tab, the settings overlay) and one level with the computer player in a 540 x 960
-# window on SDL's offscreen driver, screenshots each screen through --script and checks
-# the PNGs with png_check: the right size, a real picture (many colours), and the colour
-# each screen must show where it must show it. Then a short --bench-frames run must
-# print its report and exit 0.
+# window (SDL's offscreen driver unless SDL_VIDEODRIVER says otherwise, e.g. x11 under
+# Xvfb), screenshots each screen and each moment of the level through --script (the run,
+# the merge at the first sort gate, the deposit, the flight to the ladder, the climb, the
+# dance, the completed screen) and checks the PNGs with png_check: the right size, a real
+# picture (many colours), the colour each screen must show where it must show it, and
+# each moment of the level a picture of its own. The moments are game times of the
+# seed-5 level 1, which --fast plays the same way every time. Then a short
+# --bench-frames run must print its report and exit 0.
 set -euo pipefail
 exe="$1"
 check="$2"
@@ -33,8 +37,18 @@ quit
 SCRIPT
 cat > "$dir/run.txt" <<SCRIPT
 waitfor InGameUI 10
-wait 3
+wait 2.3
 screenshot $dir/shots/run.png
+wait 4.6
+screenshot $dir/shots/merge.png
+wait 12.8
+screenshot $dir/shots/deposit.png
+wait 17.6
+screenshot $dir/shots/flight.png
+wait 4
+screenshot $dir/shots/ladder.png
+wait 3
+screenshot $dir/shots/dance.png
 waitfor LevelCompleted 180
 screenshot $dir/shots/completed.png
 quit
@@ -47,8 +61,13 @@ timeout 300 "$exe" --script "$dir/run.txt" --autoplay --levels 1 --data-dir "$di
 
 # Every picture: 540 x 960 and far from uniform.
 status=0
-for shot in main run; do
-    "$check" "$dir/shots/$shot.png" 540 960 200 || status=1
+"$check" "$dir/shots/main.png" 540 960 200 || status=1
+"$check" "$dir/shots/run.png" 540 960 200 || status=1
+# Each moment of the level differs from the one before it in a tenth of its pixels or more.
+previous=run
+for shot in merge deposit flight ladder dance; do
+    "$check" "$dir/shots/$shot.png" 540 960 200 --differs "$dir/shots/$previous.png" 10 || status=1
+    previous=$shot
 done
 # The completed screen's CLAIM button is green around its centre (canvas (540, 740) of
 # 1080 x 1920, y up: (270, 590) in the picture).

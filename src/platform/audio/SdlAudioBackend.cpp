@@ -17,6 +17,8 @@ constexpr std::uint64_t kBytesPerFrame = kDeviceChannels * sizeof(Sint16);
 constexpr int kBufferFrames = 1024;
 
 bool deviceOpen = false;
+// SDL's audio subsystem was left initialised by a failed open (see Open).
+bool keptAfterFailure = false;
 
 } // namespace
 
@@ -47,7 +49,7 @@ std::unique_ptr<SdlAudioBackend> SdlAudioBackend::Open(std::string& error) {
         error = "the audio device is already open";
         return nullptr;
     }
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    if (!keptAfterFailure && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         error = SDL_GetError();
         return nullptr;
     }
@@ -56,10 +58,15 @@ std::unique_ptr<SdlAudioBackend> SdlAudioBackend::Open(std::string& error) {
     if (Mix_OpenAudioDevice(static_cast<int>(kAudioSampleRate), AUDIO_S16SYS, kDeviceChannels,
                             kBufferFrames, nullptr, 0) != 0) {
         error = Mix_GetError();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        // SDL's audio stays initialised until SDL_Quit: shutting it down here would wait
+        // for the ALSA device watcher's next wake-up (a tenth of a second) on a machine
+        // without a sound card, in the middle of start-up. The flag keeps a retry from
+        // taking a second reference.
+        keptAfterFailure = true;
         return nullptr;
     }
     deviceOpen = true;
+    keptAfterFailure = false; // the open device now holds that initialisation
     return std::unique_ptr<SdlAudioBackend>(new SdlAudioBackend());
 }
 

@@ -13,6 +13,10 @@ class World;
 class FrameRenderer {
 public:
     virtual ~FrameRenderer() = default;
+    // Work that needs no GL context (reading fonts, rasterising glyphs), started before
+    // the window opens so that it overlaps the window's start-up; it may go on in the
+    // background until Initialize, which waits for it.
+    virtual void Prepare() {}
     // Called once with the GL context current; an error text when drawing cannot work.
     virtual std::optional<std::string> Initialize() = 0;
     // Draws one frame of the world (3D scene, then the UI) at width x height pixels.

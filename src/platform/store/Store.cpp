@@ -2,6 +2,7 @@
 
 #include "platform/services/Log.h"
 #include "platform/store/Backup.h"
+#include "platform/store/BackupWorker.h"
 #include "platform/store/SaveDb.h"
 
 #include <utility>
@@ -23,6 +24,7 @@ Store::~Store() {
     if (undo_.empty()) {
         Save();
     }
+    FinishBackups();
 }
 
 void Store::Open() {
@@ -123,6 +125,9 @@ bool Store::Replay() {
 }
 
 bool Store::Save() {
+    if (backupWorker_) {
+        ReportBackups(backupWorker_->TakeFinished());
+    }
     if (!undo_.empty()) {
         return false;
     }
@@ -165,25 +170,50 @@ std::filesystem::path Store::BackupFile() const {
     return detail::BackupFileOf(file_);
 }
 
-bool Store::Backup() {
-    const bool saved = Save();
-    if (file_ == std::filesystem::path(kInMemory)) {
-        return false;
-    }
+bool Store::CanBackUp() const {
     // Only a file checked at open is copied: a damaged one must never replace the backup.
-    if (!db_) {
+    return file_ != std::filesystem::path(kInMemory) && db_ != nullptr;
+}
+
+bool Store::Backup() {
+    // A copy still running in the background finishes first, so the two never race.
+    FinishBackups();
+    const bool saved = Save();
+    if (!CanBackUp()) {
         return false;
     }
-    const detail::DbResult copied = detail::CopyDatabase(file_, BackupFile());
-    if (!copied.Ok()) {
-        ReportBackup(copied);
+    return ReportBackups({detail::CopyDatabase(file_, BackupFile())}) && saved;
+}
+
+bool Store::BackupInBackground() {
+    const bool saved = Save();
+    if (backupWorker_) {
+        ReportBackups(backupWorker_->TakeFinished());
+    }
+    if (!CanBackUp()) {
         return false;
     }
-    if (!reportedBackupErrors_.empty()) {
-        Log().Info("backup {} written again", BackupFile().string());
-        reportedBackupErrors_.clear();
+    if (!backupWorker_) {
+        backupWorker_ = std::make_unique<detail::BackupWorker>(file_, BackupFile());
     }
+    backupWorker_->Request();
     return saved;
+}
+
+bool Store::FinishBackups() {
+    return backupWorker_ ? ReportBackups(backupWorker_->Wait()) : true;
+}
+
+bool Store::ReportBackups(const std::vector<detail::DbResult>& results) {
+    for (const detail::DbResult& copied : results) {
+        if (!copied.Ok()) {
+            ReportBackup(copied);
+        } else if (!reportedBackupErrors_.empty()) {
+            Log().Info("backup {} written again", BackupFile().string());
+            reportedBackupErrors_.clear();
+        }
+    }
+    return results.empty() || results.back().Ok();
 }
 
 void Store::ReportBackup(const detail::DbResult& result) {

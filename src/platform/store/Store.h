@@ -22,6 +22,7 @@ namespace cw {
 namespace detail {
 class SaveDb;
 struct DbResult;
+class BackupWorker;
 } // namespace detail
 
 class Store {
@@ -66,6 +67,15 @@ public:
     // Returns whether the save and the copy both worked; a failure is logged once per kind
     // and the next Backup tries again. An in-memory store has no backup (false).
     bool Backup();
+    // The same without waiting for the copy: the save is durable on return, the copy is
+    // made on a thread of its own (for the game's save points, which must not hold up a
+    // frame while the disk syncs). Its failure is logged, once per kind as with Backup,
+    // at a later call of Save, Backup, BackupInBackground or FinishBackups. Returns
+    // whether the save worked and a copy was asked for.
+    bool BackupInBackground();
+    // Waits for the copies asked for by BackupInBackground and logs their failures;
+    // returns whether the last of them worked (true when none was asked for).
+    bool FinishBackups();
     // The backup beside the save file: <file>.bak.
     std::filesystem::path BackupFile() const;
     // Whether some writes are not yet on disk.
@@ -123,6 +133,10 @@ private:
     bool Replay();
     void Report(const detail::DbResult& result, std::string_view action);
     void ReportBackup(const detail::DbResult& result);
+    // Logs the outcome of copies made in the background; whether the last one worked.
+    bool ReportBackups(const std::vector<detail::DbResult>& results);
+    // Whether the file may be copied to the backup now (opened and checked).
+    bool CanBackUp() const;
     void EndTransaction(bool commit);
 
     std::filesystem::path file_;
@@ -141,6 +155,8 @@ private:
     std::set<int> reportedErrors_;
     // Kinds of backup error already logged since the last successful backup.
     std::set<int> reportedBackupErrors_;
+    // Makes the background copies; created with the first one.
+    std::unique_ptr<detail::BackupWorker> backupWorker_;
 };
 
 } // namespace cw

@@ -125,14 +125,18 @@ std::optional<std::string> RunWindowed(Application& app, ScriptPlayer* script,
     settings.width = options.windowWidth;
     settings.height = options.windowHeight;
     settings.fullscreen = options.fullscreen;
-    std::string error;
-    std::unique_ptr<GameWindow> window = GameWindow::Open(settings, error);
-    if (!window) {
-        return error;
-    }
+    // The window is declared first so that it outlives the renderer, whose GL objects
+    // need its context to be deleted.
+    std::unique_ptr<GameWindow> window;
     std::unique_ptr<FrameRenderer> renderer = makeRenderer ? makeRenderer() : nullptr;
     if (!renderer) {
         return std::string("no renderer was given to draw the window");
+    }
+    renderer->Prepare(); // overlaps the window's start-up
+    std::string error;
+    window = GameWindow::Open(settings, error);
+    if (!window) {
+        return error;
     }
     if (auto failed = renderer->Initialize()) {
         return "the renderer cannot start: " + *failed;

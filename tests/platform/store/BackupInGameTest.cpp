@@ -3,6 +3,7 @@
 #include "core/GameManager.h"
 #include "core/Model.h"
 #include "platform/app/Application.h"
+#include "platform/runtime/World.h"
 #include "platform/store/SaveFiles.h"
 #include "platform/store/ScratchDir.h"
 #include "platform/store/Store.h"
@@ -37,6 +38,8 @@ TEST(BackupInGame, AClaimLeavesABackupWithTheNextLevel) {
     ASSERT_NE(manager->model, nullptr);
     manager->model->gameStruct.money_amount = 77;
     manager->GoNextLevel();
+    // The game's save points copy in the background; the frame never waits for it.
+    ASSERT_TRUE(app.GetWorld().GetServices().store->FinishBackups());
 
     EXPECT_EQ(test::Sqlite(bak, "SELECT key, value FROM kv WHERE key IN ('level', "
                                 "'money_amount') ORDER BY key;"),

@@ -158,6 +158,37 @@ TEST_F(BackupTest, FailedBackupKeepsTheOldOneAndIsRetried) {
     EXPECT_EQ(log.CountContaining(LogLevel::Info, "written again"), 1);
 }
 
+TEST_F(BackupTest, BackgroundCopiesEndWithTheNewestSaveAndReportFailuresLater) {
+    FailingVfs disk;
+    LogCapture log;
+    {
+        Store store(File());
+        for (int level = 1; level <= 20; ++level) {
+            store.SetInt("level", level);
+            ASSERT_TRUE(store.BackupInBackground());
+        }
+        ASSERT_TRUE(store.FinishBackups());
+        EXPECT_EQ(Sqlite(Bak(), kRows), "level|20\n")
+            << "requests made while a copy runs fold into one more, made after it";
+
+        disk.FailAfter(0, "save.db.bak");
+        store.SetInt("level", 21);
+        EXPECT_TRUE(store.BackupInBackground()) << "the save itself worked";
+        EXPECT_FALSE(store.FinishBackups());
+        disk.Heal();
+        EXPECT_EQ(log.CountContaining(LogLevel::Error, Bak().string()), 1);
+        EXPECT_EQ(Sqlite(File(), kRows), "level|21\n");
+        EXPECT_EQ(Sqlite(Bak(), kRows), "level|20\n") << "the old backup stays whole";
+
+        store.SetInt("level", 22);
+        ASSERT_TRUE(store.BackupInBackground());
+    } // closing the store waits for the copy in hand and reports it
+    EXPECT_EQ(Sqlite(Bak(), kRows), "level|22\n");
+    EXPECT_EQ(Sqlite(Bak(), "PRAGMA quick_check;"), "ok\n");
+    EXPECT_EQ(log.CountContaining(LogLevel::Info, "written again"), 1);
+    EXPECT_EQ(Others(), std::vector<std::string>{"save.db.bak"});
+}
+
 TEST_F(BackupTest, DamagedSaveGivesWayToItsBackupBeforeTheNextBackup) {
     {
         Store store(File());

@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <future>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -118,6 +119,7 @@ void SetVec3(GLint location, const Vec3& v) {
 class GlRenderer final : public FrameRenderer {
 public:
     ~GlRenderer() override;
+    void Prepare() override;
     std::optional<std::string> Initialize() override;
     void Render(World& world, int width, int height) override;
     int DrawCalls() const override { return drawCalls_; }
@@ -162,6 +164,9 @@ private:
     gl::SceneCollector collector_;
     gl::SceneSnapshot snapshot_;
     std::unique_ptr<GlyphAtlas> atlas_;
+    // The atlas's glyphs being rasterised on a worker thread (declared after atlas_, so
+    // it is waited for before the atlas goes).
+    std::future<std::optional<std::string>> atlasLoad_;
     std::unique_ptr<GlUiRenderer> ui_;
     gl::AvatarRig rig_;
     std::unique_ptr<gl::ParticleRenderer> particles_;
@@ -194,6 +199,14 @@ GlRenderer::~GlRenderer() {
     glDeleteVertexArrays(static_cast<GLsizei>(arrays.size()), arrays.data());
 }
 
+void GlRenderer::Prepare() {
+    if (atlasLoad_.valid()) {
+        return;
+    }
+    atlas_ = std::make_unique<GlyphAtlas>();
+    atlasLoad_ = std::async(std::launch::async, [atlas = atlas_.get()] { return atlas->Load(); });
+}
+
 std::optional<std::string> GlRenderer::Initialize() {
     namespace s = gl::shaders;
     if (auto error = meshProgram_.Build("mesh", s::kMeshVertex, s::kMeshFragment)) {
@@ -208,8 +221,11 @@ std::optional<std::string> GlRenderer::Initialize() {
     if (auto error = textProgram_.Build("text", s::kTextVertex, s::kTextFragment)) {
         return error;
     }
-    atlas_ = std::make_unique<GlyphAtlas>();
-    if (auto error = atlas_->Initialize()) {
+    Prepare();
+    if (auto error = atlasLoad_.get()) {
+        return error;
+    }
+    if (auto error = atlas_->Upload()) {
         return error;
     }
     ui_ = std::make_unique<GlUiRenderer>();

@@ -1,5 +1,6 @@
 #include "platform/render/gl/GlyphAtlas.h"
 
+#include "platform/render/gl/MipChain.h"
 #include "platform/render/gl/ui/ShelfPacker.h"
 #include "platform/render/gl/ui/Utf8.h"
 
@@ -243,6 +244,7 @@ std::optional<std::string> GlyphAtlas::Load(const std::string& regularPath,
         glyph.width = r->width;
         glyph.height = r->height;
     }
+    mips_ = gl::BuildMipChain(image_.data(), kAtlasWidth, height_, 1);
     return std::nullopt;
 }
 
@@ -260,10 +262,7 @@ std::optional<std::string> GlyphAtlas::Upload() {
         glGenTextures(1, &texture_);
     }
     glBindTexture(GL_TEXTURE_2D, texture_);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kAtlasWidth, height_, 0, GL_RED, GL_UNSIGNED_BYTE,
-                 image_.data());
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    gl::UploadMipmapped(GL_R8, GL_RED, image_.data(), kAtlasWidth, height_, mips_);
     // Coverage read as premultiplied white.
     const GLint swizzle[4] = {GL_RED, GL_RED, GL_RED, GL_RED};
     for (int i = 0; i < 4; ++i) {
@@ -271,15 +270,14 @@ std::optional<std::string> GlyphAtlas::Upload() {
     }
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glGenerateMipmap(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, 0);
     if (const GLenum error = glGetError(); error != GL_NO_ERROR) {
         return fmt::format("glyph atlas upload failed: GL error 0x{:04X}", error);
     }
     image_.clear();
     image_.shrink_to_fit();
+    mips_.clear();
+    mips_.shrink_to_fit();
     return std::nullopt;
 }
 

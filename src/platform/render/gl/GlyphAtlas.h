@@ -15,6 +15,7 @@
 // The texture has one channel (coverage) and is read as premultiplied white
 // (r = g = b = a = coverage), so text is drawn exactly like a premultiplied sprite. It
 // also holds a solid white block (WhiteUv) so flat rectangles share the text's texture.
+#include "platform/render/gl/MipChain.h"
 #include "platform/runtime/Math.h"
 
 #include <cstdint>
@@ -75,7 +76,8 @@ public:
     // Deletes the texture (the GL context that uploaded it must still be current).
     ~GlyphAtlas();
 
-    // Renders the glyph set of both faces into the atlas image; needs no GL context. An
+    // Renders the glyph set of both faces into the atlas image and its mip levels; needs
+    // no GL context (so it may run on a worker thread). An
     // error text (naming the font file) when a face cannot be read.
     std::optional<std::string> Load(const std::string& regularPath = kRegularFontPath,
                                     const std::string& boldPath = kBoldFontPath);
@@ -147,6 +149,7 @@ private:
     Face regular_;
     Face bold_;
     std::vector<std::uint8_t> image_;
+    std::vector<gl::MipLevel> mips_;
     int height_ = 0;
     // Top-left corner of the white block in the image.
     int whiteX_ = 0;

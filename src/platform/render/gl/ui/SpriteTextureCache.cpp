@@ -1,5 +1,7 @@
 #include "platform/render/gl/ui/SpriteTextureCache.h"
 
+#include "platform/render/gl/MipChain.h"
+
 #include <epoxy/gl.h>
 
 #include <vector>
@@ -48,14 +50,10 @@ void SpriteTextureCache::Upload(const Sprite& sprite, unsigned int texture) {
         pixels[i + 3] = static_cast<std::uint8_t>(alpha);
     }
     glBindTexture(GL_TEXTURE_2D, texture);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, sprite.Width(), sprite.Height(), 0, GL_RGBA,
-                 GL_UNSIGNED_BYTE, pixels.data());
+    gl::UploadMipmapped(GL_RGBA8, GL_RGBA, pixels.data(), sprite.Width(), sprite.Height(),
+                        gl::BuildMipChain(pixels.data(), sprite.Width(), sprite.Height(), 4));
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glGenerateMipmap(GL_TEXTURE_2D);
     ++uploads_;
 }
 

@@ -19,8 +19,10 @@ void main() {
 }
 )";
 
-// The blur samples with explicit gradients, taken before the branch: implicit ones are
-// undefined where neighbouring fragments take different sides of it.
+// A soft (shadow) quad samples a coarser mip level instead of several taps: widening the
+// gradients by about twice the blur radius in texels makes the trilinear lookup average
+// that footprint. One texture lookup keeps the shader small: a software GL compiles a
+// variant of it for each kind of texture it meets, in the frame that first draws one.
 constexpr const char* kFragmentBody = R"(
 uniform sampler2D uTexture;
 in vec2 vUv;
@@ -28,24 +30,10 @@ in vec4 vColor;
 in float vBlur;
 layout(location = 0) out vec4 fragColor;
 void main() {
-    vec2 dx = dFdx(vUv);
-    vec2 dy = dFdy(vUv);
-    vec4 tex;
-    if (vBlur > 0.0) {
-        vec2 t = vBlur / vec2(textureSize(uTexture, 0));
-        tex = textureGrad(uTexture, vUv, dx, dy) * 4.0;
-        tex += (textureGrad(uTexture, vUv + vec2(t.x, 0.0), dx, dy) +
-                textureGrad(uTexture, vUv - vec2(t.x, 0.0), dx, dy) +
-                textureGrad(uTexture, vUv + vec2(0.0, t.y), dx, dy) +
-                textureGrad(uTexture, vUv - vec2(0.0, t.y), dx, dy)) * 2.0;
-        tex += textureGrad(uTexture, vUv + t, dx, dy) + textureGrad(uTexture, vUv - t, dx, dy) +
-               textureGrad(uTexture, vUv + vec2(t.x, -t.y), dx, dy) +
-               textureGrad(uTexture, vUv + vec2(-t.x, t.y), dx, dy);
-        tex /= 16.0;
-    } else {
-        tex = textureGrad(uTexture, vUv, dx, dy);
-    }
-    fragColor = tex * vColor;
+    vec2 widen = 2.0 * vBlur / vec2(textureSize(uTexture, 0));
+    vec2 dx = dFdx(vUv) + vec2(widen.x, 0.0);
+    vec2 dy = dFdy(vUv) + vec2(0.0, widen.y);
+    fragColor = textureGrad(uTexture, vUv, dx, dy) * vColor;
 }
 )";
 
