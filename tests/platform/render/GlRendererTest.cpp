@@ -308,7 +308,9 @@ TEST(GlShaderSourceTest, EsVariantSwapsOnlyTheHeaderLines) {
     }
 }
 
-TEST_F(GlRendererTest, EveryDesktopShaderCompilesAndABrokenOneNamesItsProgram) {
+// Every program in both dialects: GLSL ES 3.00 compiles where the context can (Mesa's
+// contexts take ES 3.00 sources through their ES 3 compatibility), as a phone build needs.
+TEST_F(GlRendererTest, EveryShaderCompilesInBothDialectsAndABrokenOneNamesItsProgram) {
     namespace s = cw::gl::shaders;
     struct Pair {
         const char* name;
@@ -320,10 +322,12 @@ TEST_F(GlRendererTest, EveryDesktopShaderCompilesAndABrokenOneNamesItsProgram) {
                           Pair{"shadow", s::kShadowVertex, s::kShadowFragment},
                           Pair{"text", s::kTextVertex, s::kTextFragment},
                           Pair{"particles", s::kParticleVertex, s::kParticleFragment}}) {
-        cw::gl::GlProgram program;
-        const auto error = program.Build(p.name, p.vertex, p.fragment);
-        EXPECT_FALSE(error.has_value()) << *error;
-        EXPECT_NE(program.Id(), 0u);
+        for (const auto dialect : {cw::gl::GlslDialect::Desktop330, cw::gl::GlslDialect::Es300}) {
+            cw::gl::GlProgram program;
+            const auto error = program.Build(p.name, p.vertex, p.fragment, dialect);
+            EXPECT_FALSE(error.has_value()) << *error;
+            EXPECT_NE(program.Id(), 0u);
+        }
     }
     cw::gl::GlProgram broken;
     const auto error = broken.Build("broken", s::kMeshVertex, "void main() { oops; }");

@@ -160,10 +160,14 @@ TEST(ParticleEffectTest, TheSeedAloneDecidesTheParticles) {
     };
     EXPECT_EQ(positions(11), positions(11));
     EXPECT_NE(positions(11), positions(12));
-    EXPECT_EQ(cw::gl::ParticleSeed("particle", "sparks"),
-              cw::gl::ParticleSeed("particle", "sparks"));
-    EXPECT_NE(cw::gl::ParticleSeed("particle", "sparks"), cw::gl::ParticleSeed("particle", "glow"));
-    EXPECT_NE(cw::gl::ParticleSeed("a", "bc"), cw::gl::ParticleSeed("ab", "c"));
+    using cw::gl::ParticleSeed;
+    const Vec3 here{1.0f, 0.0f, 40.0f};
+    EXPECT_EQ(ParticleSeed("particle", "sparks", here), ParticleSeed("particle", "sparks", here));
+    EXPECT_NE(ParticleSeed("particle", "sparks", here), ParticleSeed("particle", "glow", here));
+    EXPECT_NE(ParticleSeed("a", "bc", here), ParticleSeed("ab", "c", here));
+    // Two spikes of one template further down the road spark differently.
+    EXPECT_NE(ParticleSeed("particle", "sparks", here),
+              ParticleSeed("particle", "sparks", Vec3{1.0f, 0.0f, 52.5f}));
 }
 
 TEST(ParticleEffectTest, KindsOfTheLevelAreKnownAndOthersLookLikeSparks) {

@@ -235,9 +235,7 @@ void AvatarRig::Expand(World& world, SceneSnapshot& snapshot) {
     }
     static const Mesh torsoMesh{std::string(kAvatarTorsoMeshName)};
     static const Mesh limbMesh{std::string(kAvatarLimbMeshName)};
-    figureModels_.clear();
     for (Figure& figure : figures_) {
-        figureModels_.push_back(figure.node->LocalToWorld());
         // Looked up every frame: components can come and go without a rebuild.
         figure.animator = figure.node->GetComponentInParent<Animator>();
     }
@@ -250,10 +248,9 @@ void AvatarRig::Expand(World& world, SceneSnapshot& snapshot) {
             snapshot.meshes[kept++] = draw;
             continue;
         }
-        // The snapshot does not name nodes; a figure draws at its node's own transform.
         AvatarPose pose = PoseOf({}, now);
         for (std::size_t f = 0; f < figures_.size(); ++f) {
-            if (figureModels_[f] == draw.model) {
+            if (figures_[f].node == draw.node) {
                 const Animator* animator = figures_[f].animator;
                 static const std::string kNone;
                 pose = Track(figures_[f].node, animator ? animator->PlayingState() : kNone, now);

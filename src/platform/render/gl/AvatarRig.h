@@ -94,7 +94,6 @@ private:
 
     std::unordered_map<const void*, Track_> tracks_;
     std::vector<Figure> figures_;
-    std::vector<Mat4> figureModels_;
     std::vector<MeshDraw> parts_;
     std::uint64_t version_ = 0;
     const void* activeScene_ = nullptr;

@@ -93,7 +93,7 @@ const ParticleKind& KindNamed(std::string_view kind, bool* known) {
     return sparks;
 }
 
-std::uint32_t ParticleSeed(std::string_view nodeName, std::string_view kind) {
+std::uint32_t ParticleSeed(std::string_view nodeName, std::string_view kind, const Vec3& place) {
     // FNV-1a: the same names give the same seed on every platform.
     std::uint32_t hash = 2166136261u;
     const auto mix = [&hash](std::string_view text) {
@@ -105,6 +105,14 @@ std::uint32_t ParticleSeed(std::string_view nodeName, std::string_view kind) {
     mix(nodeName);
     mix("/");
     mix(kind);
+    for (int axis = 0; axis < 3; ++axis) {
+        const auto centimetres = static_cast<std::int32_t>(std::lround(place[axis] * 100.0f));
+        for (int byte = 0; byte < 4; ++byte) {
+            hash ^=
+                static_cast<std::uint8_t>(static_cast<std::uint32_t>(centimetres) >> (8 * byte));
+            hash *= 16777619u;
+        }
+    }
     return hash;
 }
 
@@ -256,10 +264,12 @@ void ParticleRenderer::Update(World& world) {
                                             "sparks",
                                             node.Name(), system->Kind());
             }
+            const Vec3 place{node.LocalToWorld()[3]};
             found = tracked_
-                        .emplace(system, Tracked{ParticleEffect(kind, ParticleSeed(node.Name(),
-                                                                                   system->Kind())),
-                                                 0, true})
+                        .emplace(system,
+                                 Tracked{ParticleEffect(kind, ParticleSeed(node.Name(),
+                                                                           system->Kind(), place)),
+                                         0, true})
                         .first;
         }
         Tracked& tracked = found->second;

@@ -83,8 +83,10 @@ private:
     float emitCarry_ = 0.0f;
 };
 
-// A stable seed for a system from its node's name and its kind.
-std::uint32_t ParticleSeed(std::string_view nodeName, std::string_view kind);
+// A stable seed for a system from its node's name, its kind and where it was first seen
+// (to the centimetre): the level's many spikes share one name, and each must spark in a
+// pattern of its own.
+std::uint32_t ParticleSeed(std::string_view nodeName, std::string_view kind, const Vec3& place);
 
 // Follows every particle system of a world and draws their particles.
 class ParticleRenderer {

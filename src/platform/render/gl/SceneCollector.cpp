@@ -57,6 +57,7 @@ void SceneCollector::Collect(World& world, SceneSnapshot& out) {
         if (entry.slot != nullptr && entry.renderer != nullptr && entry.renderer->Enabled() &&
             entry.slot->GetMesh() != nullptr) {
             MeshDraw draw;
+            draw.node = entry.node;
             draw.mesh = entry.slot->GetMesh().get();
             draw.model = entry.node->LocalToWorld();
             if (const auto& material = entry.renderer->GetMaterial()) {

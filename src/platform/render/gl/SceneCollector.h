@@ -26,6 +26,8 @@ namespace cw::gl {
 
 // One mesh to draw: its shape, world transform and the material values it is drawn with.
 struct MeshDraw {
+    // The node whose renderer this is (valid for the frame it was collected in).
+    const Node* node = nullptr;
     const Mesh* mesh = nullptr;
     Mat4 model{1.0f};
     Vec4 base{1.0f};
