@@ -17,12 +17,40 @@ constexpr const char* kNoteField = "note";
 constexpr const char* kFields[] = {"PlatformLength",     "GateCount",    "CollectibleCount",
                                    "CollectibleZMargin", "HammerExists", "EasyObstacle"};
 
+constexpr std::size_t kLongestShown = 40;
+
+// Appends value as compact JSON until text holds more than kLongestShown characters. Each
+// array or object adds a bracket before it goes deeper, so the walk stops at that depth
+// however deep the value nests (a dump of all of it recurses once per level).
+void AppendShown(const Json& value, std::string& text) {
+    if (!value.is_structured()) {
+        text += value.dump();
+        return;
+    }
+    const bool array = value.is_array();
+    text += array ? '[' : '{';
+    bool first = true;
+    for (const auto& [key, element] : value.items()) {
+        if (text.size() > kLongestShown) {
+            return;
+        }
+        text += first ? "" : ",";
+        first = false;
+        if (!array) {
+            text += Json(key).dump();
+            text += ':';
+        }
+        AppendShown(element, text);
+    }
+    text += array ? ']' : '}';
+}
+
 // How a value reads in a message: as JSON, shortened when it is long.
 std::string Shown(const Json& value) {
-    std::string text = value.dump();
-    constexpr std::size_t kLongest = 40;
-    if (text.size() > kLongest) {
-        text = text.substr(0, kLongest) + "...";
+    std::string text;
+    AppendShown(value, text);
+    if (text.size() > kLongestShown) {
+        text = text.substr(0, kLongestShown) + "...";
     }
     return text;
 }

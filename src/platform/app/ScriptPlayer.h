@@ -16,11 +16,12 @@
 //   screenshot FILE               needs a window; a headless run warns and goes on
 //   quit                          stop with exit status 0
 //
-// Reference pixels are canvas units of the 1080 x 1920 reference (origin bottom-left, y
-// up), turned into screen pixels through the scale of the first canvas of the active
-// scene. An element is the node of that name in the active scene, else the persistent
-// scene, searched depth first: the first active one, else the first. Waits are measured
-// in game time, so a --fast run plays a script as fast as the frames go.
+// Durations are 0 to ScriptPlayer::kLongestSeconds seconds. Reference pixels are canvas
+// units of the 1080 x 1920 reference (origin bottom-left, y up), turned into screen pixels
+// through the scale of the first canvas of the active scene. An element is the node of
+// that name in the active scene, else the persistent scene, searched depth first: the
+// first active one, else the first. Waits are measured in game time, so a --fast run plays
+// a script as fast as the frames go.
 //
 // The player runs as the input's feeder: before each frame it carries the script on as
 // far as it can without a frame passing, and injects that frame's events. While a scene
@@ -105,6 +106,9 @@ public:
 
     // Waits for a waitfor without a timeout of its own.
     static constexpr double kDefaultWaitForTimeout = 10.0;
+    // The longest duration a command may take (SECONDS, TIMEOUT), far within what the
+    // game clock's ticks can count.
+    static constexpr double kLongestSeconds = 1e9;
     // Exit status after a failed check.
     static constexpr int kFailureExitCode = 3;
 

@@ -129,14 +129,17 @@ Loaded<std::shared_ptr<Material>> LoadMaterial(const Resources& resources, std::
         return Result::Fail(json.error);
     }
     const auto resolved = resources.ResolvePath(relative);
-    std::string file = resolved ? resolved.value->string() : relative;
-    if (!json.value->is_object()) {
+    return ParseMaterial(*json.value, resolved ? resolved.value->string() : relative);
+}
+
+Loaded<std::shared_ptr<Material>> ParseMaterial(const nlohmann::json& document, std::string file) {
+    if (!document.is_object()) {
         return Result::Fail(fmt::format("{}: expected a JSON object with the material's fields, "
                                         "found {}",
-                                        file, json.value->type_name()));
+                                        file, document.type_name()));
     }
 
-    FieldReader read(*json.value, std::move(file));
+    FieldReader read(document, std::move(file));
     read.RejectUnknownFields();
     const std::string name = read.String("name");
     const auto base = read.Color("baseColor", true);

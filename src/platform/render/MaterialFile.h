@@ -30,5 +30,7 @@ inline constexpr const char* kEdgeColor = "_EdgeColor";
 // Loads the material at path + ".json" (path relative to the asset root, without the
 // extension). The error names the file and, for a bad field, the field.
 Loaded<std::shared_ptr<Material>> LoadMaterial(const Resources& resources, std::string_view path);
+// Checks an already parsed material file; file only names the source in messages.
+Loaded<std::shared_ptr<Material>> ParseMaterial(const nlohmann::json& document, std::string file);
 
 } // namespace cw

@@ -120,12 +120,16 @@ Loaded<nlohmann::json> Resources::ReadJson(std::string_view relative) const {
     if (!text) {
         return Loaded<nlohmann::json>::Fail(text.error);
     }
+    return ParseJson(*text.value, ResolvePath(relative).value->string());
+}
+
+Loaded<nlohmann::json> Resources::ParseJson(std::string_view text, std::string_view file) {
     try {
-        return {nlohmann::json::parse(*text.value), {}};
-    } catch (const nlohmann::json::parse_error& e) {
-        // e.what() carries the line and column of the fault.
-        return Loaded<nlohmann::json>::Fail(
-            fmt::format("{}: invalid JSON: {}", ResolvePath(relative).value->string(), e.what()));
+        return {nlohmann::json::parse(text), {}};
+    } catch (const nlohmann::json::exception& e) {
+        // A syntax error's e.what() carries the line and column of the fault; a number too
+        // large for a double (out_of_range, not a parse_error) carries the number.
+        return Loaded<nlohmann::json>::Fail(fmt::format("{}: invalid JSON: {}", file, e.what()));
     }
 }
 

@@ -44,8 +44,12 @@ public:
     bool Exists(std::string_view relative) const;
     // The whole content of a text asset.
     Loaded<std::string> ReadText(std::string_view relative) const;
-    // A JSON asset, parsed; a parse error names the file and the line and column.
+    // A JSON asset, parsed; an error names the file (and for a syntax error the line and
+    // column).
     Loaded<nlohmann::json> ReadJson(std::string_view relative) const;
+    // A JSON text, parsed as ReadJson parses a file's content; file only names the source
+    // in the error.
+    static Loaded<nlohmann::json> ParseJson(std::string_view text, std::string_view file);
 
 private:
     std::filesystem::path root_;

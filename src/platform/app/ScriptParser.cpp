@@ -1,0 +1,270 @@
+#include "platform/app/ScriptPlayer.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <limits>
+#include <sstream>
+
+// Parsing of UI scripts, apart from the player so that it builds without the engine.
+namespace cw {
+namespace {
+
+using Kind = ScriptCommand::Kind;
+
+struct KeyName {
+    std::string_view name;
+    Key key;
+};
+constexpr std::array<KeyName, 11> kKeyNames{{{"Left", Key::Left},
+                                             {"Right", Key::Right},
+                                             {"Up", Key::Up},
+                                             {"Down", Key::Down},
+                                             {"A", Key::A},
+                                             {"D", Key::D},
+                                             {"W", Key::W},
+                                             {"S", Key::S},
+                                             {"Space", Key::Space},
+                                             {"Return", Key::Return},
+                                             {"Escape", Key::Escape}}};
+
+// A command word, its kind, how many words may follow it and how it is written.
+struct Verb {
+    std::string_view word;
+    Kind kind;
+    std::size_t minArgs;
+    std::size_t maxArgs;
+    std::string_view usage;
+};
+// expect takes its text from the rest of the line, so any number of words follows.
+constexpr std::size_t kAnyCount = 1'000'000;
+constexpr std::array<Verb, 12> kVerbs{{
+    {"wait", Kind::Wait, 1, 1, "wait SECONDS"},
+    {"waitfor", Kind::WaitFor, 1, 2, "waitfor NAME [TIMEOUT]"},
+    {"click", Kind::Click, 1, 1, "click NAME"},
+    {"tap", Kind::Tap, 2, 2, "tap X Y"},
+    {"drag", Kind::Drag, 5, 5, "drag X1 Y1 X2 Y2 SECONDS"},
+    {"key", Kind::Key, 1, 2, "key NAME [SECONDS]"},
+    {"expect", Kind::Expect, 1, kAnyCount, "expect NAME TEXT"},
+    {"expect-shown", Kind::ExpectShown, 1, 1, "expect-shown NAME"},
+    {"expect-hidden", Kind::ExpectHidden, 1, 1, "expect-hidden NAME"},
+    {"expect-interactable", Kind::ExpectInteractable, 2, 2, "expect-interactable NAME yes|no"},
+    {"screenshot", Kind::Screenshot, 1, 1, "screenshot FILE"},
+    {"quit", Kind::Quit, 0, 0, "quit"},
+}};
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+std::vector<std::string_view> Words(std::string_view line) {
+    std::vector<std::string_view> words;
+    std::size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && IsBlank(line[i])) {
+            ++i;
+        }
+        const std::size_t begin = i;
+        while (i < line.size() && !IsBlank(line[i])) {
+            ++i;
+        }
+        if (i > begin) {
+            words.push_back(line.substr(begin, i - begin));
+        }
+    }
+    return words;
+}
+
+// expect's text: everything after the one blank that follows the name (possibly empty).
+std::string RestAfterName(std::string_view line) {
+    std::size_t i = 0;
+    for (int word = 0; word < 2; ++word) {
+        while (i < line.size() && IsBlank(line[i])) {
+            ++i;
+        }
+        while (i < line.size() && !IsBlank(line[i])) {
+            ++i;
+        }
+    }
+    return i < line.size() ? std::string(line.substr(i + 1)) : std::string();
+}
+
+std::optional<double> Number(std::string_view word) {
+    double value = 0.0;
+    const char* end = word.data() + word.size();
+    const auto [stop, error] = std::from_chars(word.data(), end, value);
+    if (error != std::errc{} || stop != end || !std::isfinite(value)) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+// Parses the words after the verb into command; returns what is wrong, if anything.
+std::optional<std::string> ParseArguments(const Verb& verb,
+                                          const std::vector<std::string_view>& args,
+                                          std::string_view line, ScriptCommand& command) {
+    // Checks args[i]: a number of seconds the game clock can count, or of reference pixels
+    // that a float holds (the player keeps points as floats).
+    const auto number = [&](std::size_t i, bool seconds) -> std::optional<std::string> {
+        const auto value = Number(args[i]);
+        if (value && (seconds ? *value >= 0.0 && *value <= ScriptPlayer::kLongestSeconds
+                              : std::abs(*value) <= std::numeric_limits<float>::max())) {
+            return std::nullopt;
+        }
+        return fmt::format("\"{}\" is not {}", args[i],
+                           seconds ? fmt::format("a number of seconds (0 to {:.0f})",
+                                                 ScriptPlayer::kLongestSeconds)
+                                   : std::string("a position in reference pixels"));
+    };
+    constexpr bool kSeconds = true;
+    constexpr bool kPixels = false;
+
+    switch (verb.kind) {
+    case Kind::Wait:
+        if (auto error = number(0, kSeconds)) {
+            return error;
+        }
+        command.seconds = *Number(args[0]);
+        break;
+    case Kind::WaitFor:
+        command.name = args[0];
+        command.seconds = ScriptPlayer::kDefaultWaitForTimeout;
+        if (args.size() == 2) {
+            if (auto error = number(1, kSeconds)) {
+                return error;
+            }
+            command.seconds = *Number(args[1]);
+        }
+        break;
+    case Kind::Tap:
+    case Kind::Drag: {
+        const std::size_t points = verb.kind == Kind::Tap ? 2 : 4;
+        for (std::size_t i = 0; i < points; ++i) {
+            if (auto error = number(i, kPixels)) {
+                return error;
+            }
+        }
+        command.from =
+            Vec2{static_cast<float>(*Number(args[0])), static_cast<float>(*Number(args[1]))};
+        if (verb.kind == Kind::Drag) {
+            command.to =
+                Vec2{static_cast<float>(*Number(args[2])), static_cast<float>(*Number(args[3]))};
+            if (auto error = number(4, kSeconds)) {
+                return error;
+            }
+            command.seconds = *Number(args[4]);
+        }
+        break;
+    }
+    case Kind::Key: {
+        const auto found = std::find_if(kKeyNames.begin(), kKeyNames.end(),
+                                        [&](const KeyName& k) { return k.name == args[0]; });
+        if (found == kKeyNames.end()) {
+            return fmt::format("unknown key \"{}\" (keys: Left Right Up Down A D W S Space "
+                               "Return Escape)",
+                               args[0]);
+        }
+        command.key = found->key;
+        if (args.size() == 2) {
+            if (auto error = number(1, kSeconds)) {
+                return error;
+            }
+            command.seconds = *Number(args[1]);
+        }
+        break;
+    }
+    case Kind::Expect:
+        command.name = args[0];
+        command.text = RestAfterName(line);
+        break;
+    case Kind::ExpectInteractable:
+        if (args[1] != "yes" && args[1] != "no") {
+            return fmt::format("\"{}\" is neither yes nor no", args[1]);
+        }
+        command.name = args[0];
+        command.interactable = args[1] == "yes";
+        break;
+    case Kind::Click:
+    case Kind::ExpectShown:
+    case Kind::ExpectHidden:
+    case Kind::Screenshot:
+        command.name = args[0];
+        break;
+    case Kind::Quit:
+        break;
+    }
+    return std::nullopt;
+}
+
+std::string Plural(std::size_t n, const char* word) {
+    return fmt::format("{} {}{}", n, word, n == 1 ? "" : "s");
+}
+
+} // namespace
+
+// ---- parsing ------------------------------------------------------------------------------
+
+Loaded<Script> ParseScript(std::string_view text, std::string file) {
+    Script script;
+    script.file = std::move(file);
+    int lineNumber = 0;
+    std::size_t pos = 0;
+    while (pos <= text.size()) {
+        std::size_t end = text.find('\n', pos);
+        if (end == std::string_view::npos) {
+            end = text.size();
+        }
+        std::string_view line = text.substr(pos, end - pos);
+        pos = end + 1;
+        ++lineNumber;
+        if (!line.empty() && line.back() == '\r') {
+            line.remove_suffix(1);
+        }
+        const std::vector<std::string_view> words = Words(line);
+        if (words.empty() || words.front().front() == '#') {
+            continue;
+        }
+        const auto fail = [&](const std::string& what) {
+            return Loaded<Script>::Fail(fmt::format("{}:{}: {}", script.file, lineNumber, what));
+        };
+        const auto verb = std::find_if(kVerbs.begin(), kVerbs.end(),
+                                       [&](const Verb& v) { return v.word == words.front(); });
+        if (verb == kVerbs.end()) {
+            return fail(fmt::format("unknown command \"{}\"", words.front()));
+        }
+        const std::vector<std::string_view> args(words.begin() + 1, words.end());
+        if (args.size() < verb->minArgs || args.size() > verb->maxArgs) {
+            const std::string count =
+                verb->maxArgs == kAnyCount ? "at least " + Plural(verb->minArgs, "argument")
+                : verb->minArgs == verb->maxArgs
+                    ? Plural(verb->minArgs, "argument")
+                    : fmt::format("{} to {} arguments", verb->minArgs, verb->maxArgs);
+            return fail(fmt::format("{} takes {} (usage: {})", verb->word, count, verb->usage));
+        }
+        ScriptCommand command;
+        command.kind = verb->kind;
+        command.line = lineNumber;
+        command.source = std::string(line);
+        if (auto error = ParseArguments(*verb, args, line, command)) {
+            return fail(fmt::format("{} (usage: {})", *error, verb->usage));
+        }
+        script.commands.push_back(std::move(command));
+    }
+    return {std::move(script), {}};
+}
+
+Loaded<Script> LoadScript(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        return Loaded<Script>::Fail(fmt::format("{}: cannot read the script", file.string()));
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    return ParseScript(text.str(), file.string());
+}
+
+} // namespace cw
