@@ -185,6 +185,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadScript{"jump 3", "1: unknown command \"jump\""},
         BadScript{"# a comment\n\n   \nwait soon", "4: \"soon\" is not a number of seconds"},
         BadScript{"wait -1", "1: \"-1\" is not a number of seconds"},
+        // Longer than the game's clock can count, or than a float can place.
+        BadScript{"wait 1e10", "1: \"1e10\" is not a number of seconds"},
+        BadScript{"tap 1e39 0", "1: \"1e39\" is not a position in reference pixels"},
         BadScript{"wait", "1: wait takes 1 argument (usage: wait SECONDS)"},
         BadScript{"waitfor Panel 1 2", "1: waitfor takes 1 to 2 arguments"},
         BadScript{"click", "1: click takes 1 argument"},

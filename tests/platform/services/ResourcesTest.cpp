@@ -72,6 +72,12 @@ TEST_F(ResourcesTest, JsonErrorNamesTheFileAndLine) {
     EXPECT_NE(bad.error.find("line 3"), std::string::npos) << bad.error;
 }
 
+TEST_F(ResourcesTest, ANumberBeyondADoubleIsAJsonErrorNamingTheFile) {
+    const auto parsed = Resources::ParseJson("{\"PlatformLength\": 777777777E+77777}", "huge.json");
+    EXPECT_FALSE(parsed);
+    EXPECT_EQ(parsed.error.rfind("huge.json: invalid JSON", 0), 0u) << parsed.error;
+}
+
 TEST(AssetRootTest, ArgumentThenBesideTheExecutableThenSourceTree) {
     test::ScratchDir dir;
     const auto exe = dir / "bin";
