@@ -21,6 +21,7 @@
 #include <fmt/format.h>
 
 #include <cmath>
+#include <optional>
 #include <string>
 
 namespace {
@@ -262,12 +263,22 @@ void GameManager::CompleteLevel() {
 
 void GameManager::GoNextLevel() {
     if (model) {
+        cw::Store* store = GetWorld().GetServices().store;
+        // The new level and its pay land in one commit: with a commit each, a crash between
+        // the two would keep the level claimed without its money.
+        std::optional<cw::Store::Transaction> claim;
+        if (store != nullptr) {
+            claim.emplace(store->BeginTransaction());
+        }
         model->gameStruct.level += 1;
         model->SetData("level", model->gameStruct.level);
         model->SetData("money_amount", model->gameStruct.money_amount);
+        if (claim) {
+            claim->Commit();
+        }
         // A claim is progress worth a copy: a save lost later comes back from it.
-        if (cw::Store* store = GetWorld().GetServices().store) {
-            store->Backup();
+        if (store != nullptr) {
+            store->BackupInBackground();
         }
     }
     GetWorld().LoadSceneAsync(kGameSceneIndex);

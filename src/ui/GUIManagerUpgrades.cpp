@@ -16,6 +16,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 namespace {
@@ -46,6 +47,16 @@ std::string NextMultiplierLabel(float incomeMultiplier) {
 std::int32_t PriceAt(const std::array<std::int32_t, 11>& prices, std::int32_t level) {
     const auto index = static_cast<std::size_t>(std::clamp<std::int32_t>(level, 0, 10));
     return prices[index];
+}
+
+// Begins the transaction of one purchase when there is a store: the money and what it
+// buys then land in one commit, so a crash never keeps the one without the other.
+std::optional<cw::Store::Transaction> BeginPurchase(cw::Store* store) {
+    std::optional<cw::Store::Transaction> purchase;
+    if (store != nullptr) {
+        purchase.emplace(store->BeginTransaction());
+    }
+    return purchase;
 }
 
 } // namespace
@@ -91,13 +102,18 @@ void GUIManager::InComMultiplierOnClick() {
     }
     model->multipliers.incomeMultiplier += 0.1f;
     SetText(IncomeMultiplierTxt, NextMultiplierLabel(model->multipliers.incomeMultiplier));
+    cw::Store* store = GetWorld().GetServices().store;
+    std::optional<cw::Store::Transaction> purchase = BeginPurchase(store);
     ShowMoneyAndStore(model->gameStruct.money_amount - price);
     incomeIndex += 1;
     model->playerInvestments.incomeMultIndex = incomeIndex;
     model->SetData("income_mult", incomeIndex);
+    if (purchase) {
+        purchase->Commit();
+    }
     SetText(IncomeMultiplierPriceTxt, std::to_string(PriceAt(_money, incomeIndex)));
-    if (cw::Store* store = GetWorld().GetServices().store) {
-        store->Backup();
+    if (store != nullptr) {
+        store->BackupInBackground();
     }
 }
 
@@ -115,13 +131,18 @@ void GUIManager::FreeCubeOnClick() {
     }
     model->firstCubeChoice *= 2;
     SetText(FreeCubeTxt, std::to_string(model->firstCubeChoice));
+    cw::Store* store = GetWorld().GetServices().store;
+    std::optional<cw::Store::Transaction> purchase = BeginPurchase(store);
     ShowMoneyAndStore(model->gameStruct.money_amount - price);
     freeCubeIndex += 1;
     model->playerInvestments.freeCubeIndex = freeCubeIndex;
     model->SetData("free_cube", freeCubeIndex);
+    if (purchase) {
+        purchase->Commit();
+    }
     SetText(FreeCubePriceTxt, std::to_string(PriceAt(_money, freeCubeIndex)));
-    if (cw::Store* store = GetWorld().GetServices().store) {
-        store->Backup();
+    if (store != nullptr) {
+        store->BackupInBackground();
     }
 }
 
@@ -133,6 +154,6 @@ void GUIManager::ShopItemPurchased(ShopCell& shopCell) {
         qv::tarn::globalDefines::Globals::GetCategoryPrize(shopCell.buttonSpec->matType));
     ShowMoneyAndStore(model->gameStruct.money_amount - price);
     if (cw::Store* store = GetWorld().GetServices().store) {
-        store->Backup();
+        store->BackupInBackground();
     }
 }

@@ -3,10 +3,13 @@
 #include "core/EventManager.h"
 #include "defines/Globals.h"
 #include "platform/runtime/Node.h"
+#include "platform/runtime/World.h"
 #include "platform/services/Log.h"
+#include "platform/store/Store.h"
 #include "platform/ui/Graphic.h"
 #include "ui/ButtonSpec.h"
 
+#include <optional>
 #include <string>
 
 namespace {
@@ -56,9 +59,24 @@ void ShopCell::SetInventory(ShopItemType state, MaterialTypes category, std::int
 
 void ShopCell::OnCellButtonClicked(ButtonSpec& clicked) {
     switch (clicked.ButtonType()) {
-    case ShopItemType::Purchasable:
+    case ShopItemType::Purchasable: {
+        // The payment (GUIManager) and the stored inventory (ShopManager) are separate
+        // handlers: one transaction makes them land in one commit, so a crash never keeps
+        // the money paid without the series or the series without its price. Their own
+        // backups run inside it and copy the state before the purchase; the one after the
+        // commit copies the purchase.
+        cw::Store* store = GetWorld().GetServices().store;
+        std::optional<cw::Store::Transaction> purchase;
+        if (store != nullptr) {
+            purchase.emplace(store->BeginTransaction());
+        }
         EventManager::ShopItemPurchased(*this);
+        if (purchase) {
+            purchase->Commit();
+            store->BackupInBackground();
+        }
         break;
+    }
     case ShopItemType::Hold:
         EventManager::ShopHoldItemSelected(*this);
         break;

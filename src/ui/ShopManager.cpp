@@ -219,6 +219,6 @@ void ShopManager::SaveInventory() {
     }
     manager->model->SaveInventoryData(inventoryStruct);
     if (cw::Store* store = GetWorld().GetServices().store) {
-        store->Backup();
+        store->BackupInBackground();
     }
 }
