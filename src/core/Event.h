@@ -67,6 +67,16 @@ public:
         return n;
     }
 
+    // Calls fn(target, type) for every subscription, in order: the object whose operation
+    // is called and the class the operation belongs to (for the scene-load audit).
+    template <typename Fn> void ForEachHandler(Fn&& fn) const {
+        if (handlers_) {
+            for (const Handler& h : *handlers_) {
+                fn(h.key.target, *h.key.type);
+            }
+        }
+    }
+
 private:
     // A handler's identity: its target and the bytes of its member-function pointer.
     struct Key {

@@ -77,6 +77,36 @@ public:
     // The cameras switch to the level end; payload: look-at node, follow node.
     static inline Event<cw::Node&, cw::Node&> onCameraTargetChanged;
 
+    // Calls fn(name, event) for every event above, in declaration order (the scene-load
+    // audit lists their handlers, see core/EventHubCensus.h).
+    template <typename Fn> static void ForEachEvent(Fn&& fn) {
+        fn("onObjectStacked", onObjectStacked);
+        fn("onStackCorrupted", onStackCorrupted);
+        fn("onStackFrontCollision", onStackFrontCollision);
+        fn("onObjectDeposited", onObjectDeposited);
+        fn("onMergeFound", onMergeFound);
+        fn("onDepositCalculation", onDepositCalculation);
+        fn("onSwipeMove", onSwipeMove);
+        fn("onPlayerSwiped", onPlayerSwiped);
+        fn("onStackSort", onStackSort);
+        fn("onStackSortCompleted", onStackSortCompleted);
+        fn("onStackMerge", onStackMerge);
+        fn("onStackMergeCompleted", onStackMergeCompleted);
+        fn("onInsert", onInsert);
+        fn("onProgressMoveState", onProgressMoveState);
+        fn("onReactBack", onReactBack);
+        fn("onShopItemPurchased", onShopItemPurchased);
+        fn("onShopHoldItemSelected", onShopHoldItemSelected);
+        fn("onUserMaterialsLoad", onUserMaterialsLoad);
+        fn("onLevelStarted", onLevelStarted);
+        fn("onLevelCompleted", onLevelCompleted);
+        fn("onLevelEnded", onLevelEnded);
+        fn("onLevelEndEntrance", onLevelEndEntrance);
+        fn("onLevelFailed", onLevelFailed);
+        fn("onPlayerLadder", onPlayerLadder);
+        fn("onCameraTargetChanged", onCameraTargetChanged);
+    }
+
     static void ObjectStacked(StackObject& obj) { onObjectStacked.Raise(obj); }
     static void StackCorrupted(StackObject& obj) { onStackCorrupted.Raise(obj); }
     static void StackFrontCollision(StackObject& obj) { onStackFrontCollision.Raise(obj); }
@@ -125,4 +155,12 @@ public:
     static inline Event<bool> onMusicToggle;
     // The haptics switch changed; payload: its new state.
     static inline Event<bool> onHapticToggle;
+
+    // Calls fn(name, event) for every event above, in declaration order (the scene-load
+    // audit lists their handlers, see core/EventHubCensus.h).
+    template <typename Fn> static void ForEachEvent(Fn&& fn) {
+        fn("onSoundToggle", onSoundToggle);
+        fn("onMusicToggle", onMusicToggle);
+        fn("onHapticToggle", onHapticToggle);
+    }
 };

@@ -1,6 +1,7 @@
 #include "scenes/GameScenes.h"
 
 #include "core/AppManager.h"
+#include "core/EventHubCensus.h"
 #include "core/GameManager.h"
 #include "feedback/AudioSetup.h"
 #include "level/LevelGenerator.h"
@@ -16,7 +17,9 @@
 #include "platform/input/Input.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/runtime/SceneLoadAudit.h"
 #include "platform/runtime/World.h"
+#include "platform/services/ResidentMemory.h"
 #include "scenes/templates/AvatarTemplate.h"
 #include "scenes/templates/CubeTemplate.h"
 #include "scenes/templates/DisplayCubeTemplate.h"
@@ -34,7 +37,10 @@
 #include "ui/MaterialManager.h"
 #include "ui/RunProgress.h"
 
+#include <cstdint>
 #include <cstdio>
+#include <optional>
+#include <string>
 
 namespace scenes {
 namespace {
@@ -70,7 +76,7 @@ void BuildCameraRig(cw::Scene& scene, cw::Node& avatar) {
     end.fieldOfView = 55.0f;
     end.SetFollow(&avatar);
     end.SetLookAt(&avatar);
-    end.followOffset = {9.0f, 12.0f, -18.0f};
+    end.followOffset = {5.0f, 8.0f, -16.0f};
     end.lookAtOffset = {0.0f, 6.0f, 10.0f};
     endNode.SetActive(false);
 
@@ -79,18 +85,28 @@ void BuildCameraRig(cw::Scene& scene, cw::Node& avatar) {
     controller.virtualCamera2 = &end;
 }
 
-// The computer player lives for the whole run, beside the managers.
+// The exit status of an autoplay run whose scene-load audit found a leak.
+constexpr int kAuditFailedExit = 4;
+
+// The computer player lives for the whole run, beside the managers, and with it the audit
+// that checks every level's load for what the previous level left alive. Each level's line
+// ends with the process's resident set size, so that a long run shows whether memory grows.
 void AddAutoPlayer(cw::Application& app) {
     cw::World& world = app.GetWorld();
+    auto& audit = world.PersistentScene()
+                      .CreateNode("SceneLoadAudit")
+                      .AddComponent<cw::SceneLoadAudit>(EventHubCensus);
     auto& player = world.PersistentScene()
                        .CreateNode("AutoPlayer")
                        .AddComponent<AutoPlayer>(app.GetInput(), app.Options().levels.value_or(0));
     player.wallClock = [&app] { return app.WallMilliseconds(); };
     player.onLevelDone = [](const AutoPlayer::LevelResult& r) {
+        const std::optional<std::int64_t> rss = cw::ResidentKilobytes();
         std::printf("level %d: degree %d, point %d, collectable total %d, cubes %d, money %d, "
-                    "frames %lld, wall %.1f ms\n",
+                    "frames %lld, wall %.1f ms, rss %s kB\n",
                     r.level, r.degree, r.point, r.collectableTotal, r.cubesCounted, r.money,
-                    static_cast<long long>(r.frames), r.wallMilliseconds);
+                    static_cast<long long>(r.frames), r.wallMilliseconds,
+                    rss ? std::to_string(*rss).c_str() : "unknown");
         std::fflush(stdout);
     };
     player.onFinished = [&app, &world] {
@@ -100,6 +116,20 @@ void AddAutoPlayer(cw::Application& app) {
         std::fflush(stdout);
         app.RequestQuit(0);
     };
+    // However the run ends (the last level, the frame limit), the audit's verdict is printed
+    // and a leak makes the exit status non-zero.
+    app.AddQuitHook([&app, ref = cw::WeakRef<cw::SceneLoadAudit>(&audit)] {
+        const cw::SceneLoadAudit* found = ref.Get();
+        if (found == nullptr) {
+            return;
+        }
+        std::printf("scene-load audit: %zu loads, %zu leaks\n", found->LoadsAudited(),
+                    found->Findings().size());
+        std::fflush(stdout);
+        if (!found->Findings().empty()) {
+            app.RequestQuit(kAuditFailedExit);
+        }
+    });
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "platform/runtime/Routine.h"
 
+#include "platform/runtime/Component.h"
 #include "platform/services/Log.h"
 
 #include <algorithm>
@@ -16,7 +17,7 @@ RoutineId RoutineScheduler::Start(Component& owner, Routine routine, Ticks now,
     if (!handle) {
         return 0;
     }
-    auto entry = std::make_unique<Entry>(Entry{handle, &owner, nextId_++});
+    auto entry = std::make_unique<Entry>(Entry{handle, &owner, &typeid(owner), nextId_++});
     Entry& ref = *entry;
     // New routines wait in started_ so that a Step in progress never sees its list grow.
     started_.push_back(std::move(entry));
@@ -124,6 +125,19 @@ std::size_t RoutineScheduler::CountOf(const Component& owner) const {
             }));
     }
     return n;
+}
+
+std::vector<RoutineScheduler::LiveRoutine>
+RoutineScheduler::LiveStartedBefore(RoutineId mark) const {
+    std::vector<LiveRoutine> live;
+    for (const auto* list : {&entries_, &started_}) {
+        for (const auto& e : *list) {
+            if (!e->stopped && e->id < mark) {
+                live.push_back({e->id, e->owner, e->ownerType});
+            }
+        }
+    }
+    return live;
 }
 
 void RoutineScheduler::Clear() {

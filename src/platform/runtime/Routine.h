@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <exception>
 #include <memory>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -119,6 +120,18 @@ public:
     // Routines alive (started, not yet ended or stopped).
     std::size_t Count() const;
     std::size_t CountOf(const Component& owner) const;
+    // The id the next started routine will get; ids only grow (the scene-load audit's mark).
+    RoutineId NextId() const { return nextId_; }
+    // A live routine, as the scene-load audit sees it. The owner may have been destroyed
+    // (one started through the scheduler from its OnDestroy), so it is only compared.
+    struct LiveRoutine {
+        RoutineId id = 0;
+        const Component* owner = nullptr;
+        // The owner's class, read when the routine started.
+        const std::type_info* ownerType = nullptr;
+    };
+    // Every live routine whose id is below mark, in start order.
+    std::vector<LiveRoutine> LiveStartedBefore(RoutineId mark) const;
     // Ends every routine at once (used when the world shuts down).
     void Clear();
 
@@ -126,6 +139,7 @@ private:
     struct Entry {
         Routine::Handle handle;
         const Component* owner;
+        const std::type_info* ownerType;
         RoutineId id;
         bool stopped = false;
     };

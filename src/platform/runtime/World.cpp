@@ -122,6 +122,15 @@ void World::RemoveSceneLoaded(int id) {
                        sceneLoaded_.end());
 }
 
+void World::AddSceneLoadObserver(SceneLoadObserver& observer) {
+    loadObservers_.push_back(&observer);
+}
+
+void World::RemoveSceneLoadObserver(SceneLoadObserver& observer) {
+    loadObservers_.erase(std::remove(loadObservers_.begin(), loadObservers_.end(), &observer),
+                         loadObservers_.end());
+}
+
 void World::CompleteSceneLoad() {
     // A load requested during frame N completes at the start of frame N + 1.
     if (pendingLoads_.empty() || pendingLoads_.front().second >= time_.FrameCount()) {
@@ -130,6 +139,17 @@ void World::CompleteSceneLoad() {
     const int index = pendingLoads_.front().first;
     pendingLoads_.erase(pendingLoads_.begin());
     const SceneDefinition& def = scenes_.at(index);
+    // Observers removed by an earlier call (one destroyed with the old scene) are skipped.
+    const auto notify = [this](auto&& call) {
+        const auto observers = loadObservers_;
+        for (SceneLoadObserver* observer : observers) {
+            if (std::find(loadObservers_.begin(), loadObservers_.end(), observer) !=
+                loadObservers_.end()) {
+                call(*observer);
+            }
+        }
+    };
+    notify([this](SceneLoadObserver& observer) { observer.BeforeUnload(*active_); });
 
     // Every object of the old scene is deactivated, then every one destroyed.
     std::vector<Node*> roots;
@@ -143,6 +163,7 @@ void World::CompleteSceneLoad() {
         DestroyNow(*root);
     }
     FlushDestroyed();
+    notify([](SceneLoadObserver& observer) { observer.AfterUnload(); });
 
     active_ = std::make_unique<Scene>(*this, def.name, def.buildIndex);
     BeginBuild();
@@ -153,6 +174,7 @@ void World::CompleteSceneLoad() {
     for (const auto& [id, handler] : handlers) {
         handler(*active_, LoadMode::Single);
     }
+    notify([this](SceneLoadObserver& observer) { observer.AfterLoad(*active_); });
 }
 
 // ---- nodes ------------------------------------------------------------------------------

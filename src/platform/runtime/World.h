@@ -9,7 +9,8 @@
 //   2. Scene load: if a load was requested in an earlier frame, the current scene is
 //      unloaded (every component deactivated, then every node destroyed) and the new
 //      one built (creation and activation hooks, parents before children), then the
-//      scene-loaded handlers run.
+//      scene-loaded handlers run. Load observers (SceneLoadObserver) are called before
+//      the teardown, after it, and last.
 //   3. Start: OnStart of every active component that has not started yet, in creation
 //      order.
 //   4. Physics, zero or more fixed steps (Time::kPhysicsStep) to catch up with game
@@ -50,6 +51,19 @@ class Random;
 class TweenManager;
 class PhysicsWorld;
 
+// Watches every scene load from outside the scenes (the leak audit, SceneLoadAudit.h).
+class SceneLoadObserver {
+public:
+    virtual ~SceneLoadObserver() = default;
+    // Before the outgoing scene is torn down.
+    virtual void BeforeUnload(Scene& outgoing) = 0;
+    // Once every node of the outgoing scene has been destroyed, before the new one is built.
+    virtual void AfterUnload() = 0;
+    // Once the new scene is built and every scene-loaded handler has run, before the new
+    // scene's first start phase.
+    virtual void AfterLoad(Scene& loaded) = 0;
+};
+
 class World {
 public:
     // random is the game's one generator; it must outlive the world.
@@ -89,6 +103,10 @@ public:
     // Calls handler after every scene load; returns an id for RemoveSceneLoaded.
     int AddSceneLoaded(SceneLoadedHandler handler);
     void RemoveSceneLoaded(int id);
+    // Calls observer at the three points of every later scene load (see SceneLoadObserver);
+    // the observer must be removed before it is destroyed.
+    void AddSceneLoadObserver(SceneLoadObserver& observer);
+    void RemoveSceneLoadObserver(SceneLoadObserver& observer);
 
     // ---- nodes -------------------------------------------------------------------------
     // A new root node in the active scene (or the persistent scene before any load).
@@ -157,6 +175,7 @@ private:
     std::unique_ptr<Scene> active_;
     std::unique_ptr<Scene> persistent_;
     std::vector<std::pair<int, SceneLoadedHandler>> sceneLoaded_;
+    std::vector<SceneLoadObserver*> loadObservers_;
     int nextSceneLoadedId_ = 1;
 
     int buildDepth_ = 0;

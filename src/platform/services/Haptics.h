@@ -2,6 +2,7 @@
 
 // Vibration feedback. The game plays named patterns; a backend turns them into device
 // rumble (SdlHaptics) or records them (RecordingHaptics, for tests and headless runs).
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -45,18 +46,35 @@ public:
     virtual void Play(const HapticEvent& event) = 0;
 };
 
-// Keeps every played pattern.
+// Keeps the patterns played most recently: all of them up to kKept, then, so that a long
+// headless run (the application's default backend) does not grow without end, the older
+// half is forgotten each time kKept is reached.
 class RecordingHaptics final : public HapticBackend {
 public:
+    static constexpr std::size_t kKept = 1024;
+
     // Records the event.
-    void Play(const HapticEvent& event) override { played_.push_back(event); }
-    // Patterns played so far, oldest first.
+    void Play(const HapticEvent& event) override {
+        if (played_.size() == kKept) {
+            played_.erase(played_.begin(), played_.begin() + kKept / 2);
+        }
+        played_.push_back(event);
+        ++total_;
+    }
+    // The patterns kept, oldest first: every one played since the last Clear while fewer
+    // than kKept were, otherwise the latest kKept / 2 to kKept.
     const std::vector<HapticEvent>& Played() const { return played_; }
+    // Patterns played since the last Clear, kept or forgotten.
+    std::size_t PlayedCount() const { return total_; }
     // Forgets the recorded patterns.
-    void Clear() { played_.clear(); }
+    void Clear() {
+        played_.clear();
+        total_ = 0;
+    }
 
 private:
     std::vector<HapticEvent> played_;
+    std::size_t total_ = 0;
 };
 
 // The game's haptics: a global on/off switch in front of a backend.

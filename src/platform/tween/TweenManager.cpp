@@ -127,6 +127,17 @@ void TweenManager::ClearCachedTweens() {
     Reserve(records_.size());
 }
 
+std::vector<TweenManager::LiveTween> TweenManager::LiveStartedBefore(std::uint64_t mark) const {
+    std::vector<LiveTween> live;
+    for (std::uint32_t i = 0; i < records_.size(); ++i) {
+        const TweenRecord& r = records_[i];
+        if (r.state == SlotState::Live && r.serial < mark) {
+            live.push_back({r.serial, r.node.Get(), r.hasNode, Describe(i)});
+        }
+    }
+    return live;
+}
+
 std::size_t TweenManager::PoolSize() const {
     return records_.size();
 }

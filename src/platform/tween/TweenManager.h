@@ -125,6 +125,19 @@ public:
     std::size_t LiveTweenCount() const { return liveTweens_; }
     // Delayed calls not yet called or killed.
     std::size_t LiveDelayedCallCount() const { return liveCalls_; }
+    // The serial the next tween or delayed call will get; serials only grow, so everything
+    // started from now on has one at least this large (the scene-load audit's mark).
+    std::uint64_t NextSerial() const { return nextSerial_; }
+    // A live tween or delayed call, as the scene-load audit sees it.
+    struct LiveTween {
+        std::uint64_t serial = 0;
+        // The node it moves or is linked to, or nullptr: none, or destroyed (see linked).
+        Node* node = nullptr;
+        bool linked = false;
+        std::string description; // "tween 12 Move on 'Cube'"
+    };
+    // Every live tween and delayed call whose serial is below mark, in pool order.
+    std::vector<LiveTween> LiveStartedBefore(std::uint64_t mark) const;
     // Slots in the pool, live or kept for reuse.
     std::size_t PoolSize() const;
     // Slots the pool holds storage for without growing.

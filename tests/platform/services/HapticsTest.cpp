@@ -33,6 +33,28 @@ TEST(HapticsTest, PlaysThroughTheBackendUnlessSwitchedOff) {
     EXPECT_EQ(recorded.Played()[1].stamp->frame, 11);
 }
 
+// The application records the patterns of a whole session: a long one keeps only the
+// latest, in order, and counts them all.
+TEST(HapticsTest, RecordingKeepsTheLatestPatternsOfALongSessionInOrder) {
+    RecordingHaptics recorded;
+    const std::size_t played = 10 * RecordingHaptics::kKept + 3;
+    for (std::size_t i = 0; i < played; ++i) {
+        recorded.Play(
+            {HapticPattern::Selection, {}, HapticStamp{static_cast<std::int64_t>(i), 0.0}});
+    }
+    EXPECT_EQ(recorded.PlayedCount(), played);
+    const auto& kept = recorded.Played();
+    ASSERT_GE(kept.size(), RecordingHaptics::kKept / 2);
+    ASSERT_LE(kept.size(), RecordingHaptics::kKept);
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        // The last kept is the last played, and none is missing in between.
+        EXPECT_EQ(kept[i].stamp->frame, static_cast<std::int64_t>(played - kept.size() + i)) << i;
+    }
+    recorded.Clear();
+    EXPECT_TRUE(recorded.Played().empty());
+    EXPECT_EQ(recorded.PlayedCount(), 0u);
+}
+
 TEST(HapticsTest, SdlBackendWithoutADeviceIsQuietNoOp) {
     LogCapture log;
     SdlHaptics sdl;

@@ -1,0 +1,175 @@
+#include "platform/runtime/SceneLoadAudit.h"
+
+#include "platform/runtime/Node.h"
+#include "platform/runtime/Scene.h"
+#include "platform/services/Log.h"
+#include "platform/tween/TweenManager.h"
+
+#include <fmt/format.h>
+
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <memory>
+#include <set>
+
+namespace cw {
+namespace {
+
+const Logger& Log() {
+    return GetLogger("audit");
+}
+
+// Every component of the scene, by the address of its Component part and by that of the
+// whole object (an event handler names its target by the class of its operation, which
+// may sit at either).
+std::unordered_set<const void*> ComponentsOf(const Scene& scene) {
+    std::unordered_set<const void*> out;
+    scene.ForEachNode([&](Node& node) {
+        for (std::size_t i = 0; i < node.ComponentCount(); ++i) {
+            const Component* c = node.ComponentAt(i);
+            out.insert(c);
+            out.insert(dynamic_cast<const void*>(c));
+        }
+    });
+    return out;
+}
+
+} // namespace
+
+std::string ClassName(const std::type_info& type) {
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> name(
+        abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
+    return status == 0 && name ? std::string(name.get()) : std::string(type.name());
+}
+
+SceneLoadAudit::SceneLoadAudit(HandlerCensus census) : census_(std::move(census)) {}
+
+void SceneLoadAudit::OnCreate() {
+    if (&GetNode().GetScene() != &GetWorld().PersistentScene()) {
+        Log().Error("the scene-load audit on '{}' is not in the persistent scene; it audits "
+                    "nothing (create it under World::PersistentScene())",
+                    GetNode().Name());
+        return;
+    }
+    GetWorld().AddSceneLoadObserver(*this);
+    registered_ = true;
+}
+
+void SceneLoadAudit::OnDestroy() {
+    if (registered_) {
+        GetWorld().RemoveSceneLoadObserver(*this);
+        registered_ = false;
+    }
+}
+
+void SceneLoadAudit::BeforeUnload(Scene& outgoing) {
+    outgoingName_ = outgoing.Name();
+    outgoing_ = ComponentsOf(outgoing);
+    marked_ = false;
+}
+
+void SceneLoadAudit::AfterUnload() {
+    tweenMark_ = GetWorld().Tweens().NextSerial();
+    routineMark_ = GetWorld().Routines().NextId();
+    marked_ = true;
+    // Looked for now, before the new scene exists: a new component may take the address of
+    // a destroyed one and would hide its handler after the build.
+    dangling_.clear();
+    if (census_) {
+        const Pointers persistent = ComponentsOf(GetWorld().PersistentScene());
+        for (const HandlerRecord& handler : census_()) {
+            if (!persistent.contains(handler.target) && outgoing_.contains(handler.target)) {
+                dangling_.push_back(handler);
+            }
+        }
+    }
+}
+
+void SceneLoadAudit::AfterLoad(Scene& loaded) {
+    if (!marked_) {
+        return;
+    }
+    marked_ = false;
+    ++loads_;
+    const std::string where =
+        fmt::format("load {} ('{}' after '{}')", loads_, loaded.Name(), outgoingName_);
+    Scene& persistentScene = GetWorld().PersistentScene();
+    const Pointers persistent = ComponentsOf(persistentScene);
+    for (const HandlerRecord& handler : dangling_) {
+        Report(fmt::format("{}: {} still holds a handler of a destroyed {} of '{}'", where,
+                           handler.event, handler.targetType, outgoingName_));
+    }
+    dangling_.clear();
+    AuditTweens(persistentScene, where);
+    AuditRoutines(persistent, where);
+    if (census_) {
+        AuditHandlers(loaded, persistent, ComponentsOf(loaded), where);
+    }
+    outgoing_.clear();
+}
+
+void SceneLoadAudit::AuditTweens(const Scene& persistent, const std::string& where) {
+    for (const TweenManager::LiveTween& tween : GetWorld().Tweens().LiveStartedBefore(tweenMark_)) {
+        // A tween of a node that lives for the whole run may well span a load.
+        if (tween.node != nullptr && &tween.node->GetScene() == &persistent) {
+            continue;
+        }
+        Report(fmt::format("{}: {}, started before the load, is still live", where,
+                           tween.description));
+    }
+}
+
+void SceneLoadAudit::AuditRoutines(const Pointers& persistent, const std::string& where) {
+    for (const RoutineScheduler::LiveRoutine& routine :
+         GetWorld().Routines().LiveStartedBefore(routineMark_)) {
+        if (persistent.contains(routine.owner)) {
+            continue;
+        }
+        const std::string owner = routine.ownerType ? ClassName(*routine.ownerType) : "?";
+        Report(fmt::format("{}: routine {} of a {} that is no component of the persistent "
+                           "scene, started before the load, is still live",
+                           where, routine.id, owner));
+    }
+}
+
+void SceneLoadAudit::AuditHandlers(const Scene& loaded, const Pointers& persistent,
+                                   const Pointers& scene, const std::string& where) {
+    HandlerCounts counts;
+    for (const HandlerRecord& handler : census_()) {
+        // The new scene's own, and those of destroyed components (reported above).
+        if (scene.contains(handler.target) ||
+            (!persistent.contains(handler.target) && outgoing_.contains(handler.target))) {
+            continue;
+        }
+        ++counts[{handler.event, handler.targetType}];
+    }
+    const auto [it, first] = baseline_.try_emplace(loaded.Name(), counts);
+    if (first) {
+        return;
+    }
+    const HandlerCounts& base = it->second;
+    std::set<std::pair<std::string, std::string>> keys;
+    for (const HandlerCounts* table : {&base, static_cast<const HandlerCounts*>(&counts)}) {
+        for (const auto& [key, n] : *table) {
+            keys.insert(key);
+        }
+    }
+    for (const auto& key : keys) {
+        const auto now = counts.contains(key) ? counts.at(key) : std::size_t{0};
+        const auto was = base.contains(key) ? base.at(key) : std::size_t{0};
+        if (now != was) {
+            Report(fmt::format("{}: {} holds {} handler(s) of {} that are not the new scene's, "
+                               "{} after the first load of '{}'",
+                               where, key.first, now, key.second, was, loaded.Name()));
+        }
+    }
+}
+
+void SceneLoadAudit::Report(std::string finding) {
+    Log().Error("leak: {}", finding);
+    findings_.push_back(std::move(finding));
+}
+
+} // namespace cw
