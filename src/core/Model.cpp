@@ -50,6 +50,14 @@ Model::Model(cw::Store& store) : store_(store) {
         SetData(kLevel, 1);
     }
     gameStruct.money_amount = GetData(kMoney);
+    if (gameStruct.money_amount < 0) {
+        // Money never goes below 0 in play (every price is checked against it), so a
+        // negative amount is damage; the player keeps nothing of it rather than a debt
+        // that would block every purchase. The store keeps its value until the next pay.
+        Log().Warning("save file {}: stored \"{}\" = {} is below 0; using 0",
+                      store_.File().string(), kMoney, gameStruct.money_amount);
+        gameStruct.money_amount = 0;
+    }
     gameStruct.key_count = GetData(kKeyCount);
 
     inventoryStruct.selectedMatSeries = 0;

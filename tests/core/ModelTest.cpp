@@ -117,7 +117,7 @@ TEST_F(ModelTest, ASoundSwitchWithoutHapticSwitchComesOutWithBothOn) {
 }
 
 // Stored values that would index a table out of bounds are mended as the model loads.
-TEST_F(ModelTest, OutOfRangeLevelsAreMendedWithAWarningNamingTheKey) {
+TEST_F(ModelTest, OutOfRangeValuesAreMendedWithAWarningNamingTheKey) {
     struct Case {
         std::string key;
         std::int32_t stored;
@@ -133,6 +133,9 @@ TEST_F(ModelTest, OutOfRangeLevelsAreMendedWithAWarningNamingTheKey) {
         {"free_cube", std::numeric_limits<std::int32_t>::min(), 0, true},
         {"level", 0, 1, false},
         {"level", -5, 1, true},
+        {"money_amount", 0, 0, false},
+        {"money_amount", 2500, 2500, false},
+        {"money_amount", -40, 0, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key + " = " + std::to_string(c.stored));
@@ -143,7 +146,8 @@ TEST_F(ModelTest, OutOfRangeLevelsAreMendedWithAWarningNamingTheKey) {
 
         const std::int32_t loaded = c.key == "income_mult" ? model.playerInvestments.incomeMultIndex
                                     : c.key == "free_cube" ? model.playerInvestments.freeCubeIndex
-                                                           : model.gameStruct.level;
+                                    : c.key == "money_amount" ? model.gameStruct.money_amount
+                                                              : model.gameStruct.level;
         EXPECT_EQ(loaded, c.loaded);
         EXPECT_EQ(log.CountContaining(cw::LogLevel::Warning, "\"" + c.key + "\""),
                   c.warned ? 1 : 0);
