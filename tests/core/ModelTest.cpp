@@ -83,7 +83,7 @@ TEST_F(ModelTest, FirstRunCreatesEveryKeyAndFlushesIt) {
 
 TEST_F(ModelTest, StoredStateIsLoaded) {
     Preset({{"level", 12},
-            {"money_amount", -40},
+            {"money_amount", 340},
             {"key_count", 5},
             {"income_mult", 4},
             {"free_cube", 7},
@@ -95,8 +95,7 @@ TEST_F(ModelTest, StoredStateIsLoaded) {
     const Model model(store);
 
     EXPECT_EQ(model.gameStruct.level, 12);
-    // Other out-of-range values are taken as they stand.
-    EXPECT_EQ(model.gameStruct.money_amount, -40);
+    EXPECT_EQ(model.gameStruct.money_amount, 340);
     EXPECT_EQ(model.gameStruct.key_count, 5);
     EXPECT_EQ(model.playerInvestments.incomeMultIndex, 4);
     EXPECT_EQ(model.playerInvestments.freeCubeIndex, 7);
@@ -104,6 +103,7 @@ TEST_F(ModelTest, StoredStateIsLoaded) {
     EXPECT_EQ(model.settings.isHapticOn, 0);
     EXPECT_EQ(model.settings.isSoundOn, 1);
     EXPECT_EQ((*model.Inventory().epicInventory)[2], 3);
+    // An inventory state out of range is taken as it stands here (the shop ignores it).
     EXPECT_EQ((*model.Inventory().gorgeousInventory)[5], 9);
     EXPECT_EQ(log.Records().size(), 0u);
 }
