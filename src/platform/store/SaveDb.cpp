@@ -379,13 +379,30 @@ OpenAttempt TryOpenSaveFile(const std::filesystem::path& file, bool stopWhenEmpt
     return a;
 }
 
-DbResult CheckCopy(const std::filesystem::path& file, std::vector<SaveRow>& rows) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec)) {
-        return {SQLITE_CANTOPEN, "no such file"};
+namespace {
+
+// A file name as an SQLite URI path: the characters a URI gives a meaning are escaped.
+std::string UriPath(const std::filesystem::path& file) {
+    std::string uri = "file:";
+    for (const char c : std::filesystem::absolute(file).string()) {
+        if (c == '%' || c == '?' || c == '#') {
+            static constexpr char kHex[] = "0123456789ABCDEF";
+            const auto byte = static_cast<unsigned char>(c);
+            uri += '%';
+            uri += kHex[byte >> 4];
+            uri += kHex[byte & 0xf];
+        } else {
+            uri += c;
+        }
     }
+    return uri;
+}
+
+// Checks and reads the database that name opens (a path, or a URI with SQLITE_OPEN_URI).
+DbResult ReadCopy(const std::string& name, int flags, const std::filesystem::path& file,
+                  std::vector<SaveRow>& rows) {
     sqlite3* raw = nullptr;
-    const int rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
+    const int rc = sqlite3_open_v2(name.c_str(), &raw, SQLITE_OPEN_READONLY | flags, nullptr);
     const SaveDb db(raw);
     if (rc != SQLITE_OK) {
         return raw ? Error(raw, rc) : DbResult{rc, sqlite3_errstr(rc)};
@@ -406,6 +423,34 @@ DbResult CheckCopy(const std::filesystem::path& file, std::vector<SaveRow>& rows
     }
     std::vector<std::string> skipped;
     return ReadRows(raw, file, rows, skipped, false);
+}
+
+} // namespace
+
+DbResult CheckCopy(const std::filesystem::path& file, std::vector<SaveRow>& rows) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) {
+        return {SQLITE_CANTOPEN, "no such file"};
+    }
+    return ReadCopy(file.string(), 0, file, rows);
+}
+
+DbResult ReadWithoutWriting(const std::filesystem::path& file, std::vector<SaveRow>& rows) {
+    rows.clear();
+    DbResult read = CheckCopy(file, rows);
+    if (read.Ok()) {
+        return read;
+    }
+    // A database in write-ahead-log mode cannot be opened even for reading where its
+    // shared-memory file cannot be made (a read-only folder). With no log beside it the
+    // file holds every commit, so it can be read as an unchanging file.
+    std::error_code ec;
+    const auto log = std::filesystem::path(file.string() + "-wal");
+    if (std::filesystem::exists(log, ec) && std::filesystem::file_size(log, ec) > 0) {
+        return read;
+    }
+    rows.clear();
+    return ReadCopy(UriPath(file) + "?immutable=1", SQLITE_OPEN_URI, file, rows);
 }
 
 } // namespace cw::detail

@@ -76,6 +76,10 @@ OpenAttempt TryOpenSaveFile(const std::filesystem::path& file, bool stopWhenEmpt
 // the reason it is not. Nothing is written; the usable rows are returned in rows.
 DbResult CheckCopy(const std::filesystem::path& file, std::vector<SaveRow>& rows);
 
+// Reads the usable rows of a sound save file that cannot be opened for writing (a
+// read-only folder or file), without writing anything; code 0 when they were read.
+DbResult ReadWithoutWriting(const std::filesystem::path& file, std::vector<SaveRow>& rows);
+
 class SaveDb {
 public:
     // Takes over an open connection.

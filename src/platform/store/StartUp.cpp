@@ -141,7 +141,12 @@ OpenedSave OpenSaveFile(const std::filesystem::path& file, std::set<int>& report
         return std::move(first.opened);
     }
     if (!first.damaged && !first.empty && !first.unreadable) {
-        // Out of reach for now (a read-only folder, a lock): tried again at the next save.
+        // Out of writing reach for now (a read-only folder or file, a lock): what the file
+        // holds is read without writing, so the player keeps their progress, and opening
+        // for writing is tried again at the next save.
+        if (const DbResult read = ReadWithoutWriting(file, first.opened.rows); !read.Ok()) {
+            first.opened.rows.clear();
+        }
         return std::move(first.opened);
     }
     BackupState backup = InspectBackup(file);

@@ -34,6 +34,11 @@ void Store::Open() {
         if (!opened.damaged) {
             Report(opened.error, "open");
         }
+        // A file that could only be read still gives its values; what was set since it
+        // was first read stays in front of them and is written once the file opens.
+        for (auto& row : opened.rows) {
+            values_.try_emplace(std::move(row.key), row.value);
+        }
         return;
     }
     // Values set while the file was out of reach are newer than the file's.
