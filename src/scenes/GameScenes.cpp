@@ -209,6 +209,33 @@ void BuildGameScene(cw::Scene& scene, const GameData& data) {
     feedback::BuildAudio(scene);
 }
 
+namespace {
+
+// The desktop debug overlay's line of the stack list: the entries' values, from the one
+// next to the avatar to the front of the stack.
+void AddStackDebugLine(cw::Application& app) {
+    app.GetDebugLines().Add("stack", [] {
+        const GameManager* manager = GameManager::instance.Get();
+        const StackManager* stack = manager != nullptr ? manager->stackManager.Get() : nullptr;
+        if (stack == nullptr) {
+            return std::string("no stack");
+        }
+        std::string text = "(" + std::to_string(stack->objectSpecsCollected.size()) + ")";
+        for (const auto& entry : stack->objectSpecsCollected) {
+            const StackObject* cube = entry.Get();
+            if (cube == nullptr) {
+                text += " -";
+                continue;
+            }
+            const std::int32_t value = qv::tarn::globalDefines::CubeValue(cube->ObjectHierarcy());
+            text += " " + std::to_string(value);
+        }
+        return text;
+    });
+}
+
+} // namespace
+
 cw::GameDefinition CubewayGame() {
     // Shared by the data check and the scene builder, which runs at every level.
     auto data = std::make_shared<GameData>();
@@ -232,6 +259,7 @@ cw::GameDefinition CubewayGame() {
         if (app.Options().autoplay) {
             AddAutoPlayer(app);
         }
+        AddStackDebugLine(app);
     };
     game.firstScene = kBootScene;
     return game;

@@ -14,6 +14,7 @@
 #include "platform/app/CommandLine.h"
 #include "platform/render/FrameRenderer.h"
 #include "platform/runtime/Time.h"
+#include "platform/window/DebugLines.h"
 
 #include <chrono>
 #include <functional>
@@ -91,6 +92,8 @@ public:
     // The input; backends and scripted players inject events into its Source().
     Input& GetInput() { return *input_; }
     const std::filesystem::path& DataDir() const { return dataDir_; }
+    // The game's lines on the desktop debug overlay (asked for only while it is shown).
+    DebugLines& GetDebugLines() { return debugLines_; }
 
     // Milliseconds of wall-clock time since the application was made (the loop's clock,
     // for timing reports; game logic uses game time).
@@ -118,6 +121,7 @@ private:
     std::shared_ptr<ScriptPlayer> scriptPlayer_;
     RendererFactory rendererFactory_;
     std::vector<std::function<void()>> quitHooks_;
+    DebugLines debugLines_;
     bool quitRequested_ = false;
     bool shutDown_ = false;
     int exitCode_ = 0;

@@ -49,6 +49,43 @@ protected:
     void flush_() override {}
 };
 
+} // namespace
+
+// The ring behind a LogTail: the newest line overwrites the oldest once it is full.
+class LogTail::Sink final : public spdlog::sinks::base_sink<spdlog::details::null_mutex> {
+public:
+    explicit Sink(std::size_t capacity) : ring_(std::max<std::size_t>(capacity, 1)) {}
+
+    std::vector<LogRecord> Lines() const {
+        std::vector<LogRecord> lines;
+        lines.reserve(count_);
+        const std::size_t oldest = count_ < ring_.size() ? 0 : next_;
+        for (std::size_t i = 0; i < count_; ++i) {
+            lines.push_back(ring_[(oldest + i) % ring_.size()]);
+        }
+        return lines;
+    }
+    std::size_t Capacity() const { return ring_.size(); }
+
+protected:
+    void sink_it_(const spdlog::details::log_msg& msg) override {
+        LogRecord& slot = ring_[next_];
+        slot.level = FromSpd(msg.level);
+        slot.logger.assign(msg.logger_name.begin(), msg.logger_name.end());
+        slot.text.assign(msg.payload.begin(), msg.payload.end());
+        next_ = (next_ + 1) % ring_.size();
+        count_ = std::min(count_ + 1, ring_.size());
+    }
+    void flush_() override {}
+
+private:
+    std::vector<LogRecord> ring_;
+    std::size_t next_ = 0;
+    std::size_t count_ = 0;
+};
+
+namespace {
+
 struct LogState {
     std::shared_ptr<spdlog::sinks::dist_sink_st> all =
         std::make_shared<spdlog::sinks::dist_sink_st>();
@@ -129,6 +166,22 @@ LogCapture::LogCapture() {
 LogCapture::~LogCapture() {
     auto& targets = State().capture->targets;
     targets.erase(std::remove(targets.begin(), targets.end(), &records_), targets.end());
+}
+
+LogTail::LogTail(std::size_t capacity) : sink_(std::make_shared<Sink>(capacity)) {
+    State().all->add_sink(sink_);
+}
+
+LogTail::~LogTail() {
+    State().all->remove_sink(sink_);
+}
+
+std::vector<LogRecord> LogTail::Lines() const {
+    return sink_->Lines();
+}
+
+std::size_t LogTail::Capacity() const {
+    return sink_->Capacity();
 }
 
 int LogCapture::Count(std::string_view text) const {

@@ -5,7 +5,9 @@
 // its behaviour, so tests capture what is logged with LogCapture and assert on it.
 #include <fmt/format.h>
 
+#include <cstddef>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -72,6 +74,27 @@ public:
 private:
     friend class Logger;
     std::vector<LogRecord> records_;
+};
+
+// Keeps the last lines logged while it exists, in a ring of fixed capacity (the debug
+// overlay's view of the log). Like the other sinks it is single-threaded: log only from
+// the main thread while one exists.
+class LogTail {
+public:
+    static constexpr std::size_t kDefaultCapacity = 12;
+
+    explicit LogTail(std::size_t capacity = kDefaultCapacity);
+    ~LogTail();
+    LogTail(const LogTail&) = delete;
+    LogTail& operator=(const LogTail&) = delete;
+
+    // The kept lines, oldest first.
+    std::vector<LogRecord> Lines() const;
+    std::size_t Capacity() const;
+
+private:
+    class Sink;
+    std::shared_ptr<Sink> sink_;
 };
 
 } // namespace cw

@@ -35,6 +35,7 @@ void Merge(WindowRequests& into, const WindowRequests& from) {
     into.quit = into.quit || from.quit;
     into.toggleFullscreen = into.toggleFullscreen != from.toggleFullscreen;
     into.screenshot = into.screenshot || from.screenshot;
+    into.toggleOverlay = into.toggleOverlay != from.toggleOverlay;
     // The latest of a pause and a resume wins.
     if (from.pause || from.resume) {
         into.pause = from.pause;
@@ -148,6 +149,9 @@ void SdlEventBridge::HandleWindowEvent(const SDL_WindowEvent& event, WindowReque
 
 WindowRequests SdlEventBridge::Handle(const SDL_Event& event) {
     WindowRequests requests;
+    if (filter_ && filter_(event)) {
+        return requests;
+    }
     switch (event.type) {
     case SDL_QUIT:
     case SDL_APP_TERMINATING:
@@ -197,7 +201,9 @@ WindowRequests SdlEventBridge::Handle(const SDL_Event& event) {
         if (event.key.repeat != 0) {
             break;
         }
-        if (event.key.keysym.scancode == SDL_SCANCODE_F11) {
+        if (event.key.keysym.scancode == SDL_SCANCODE_F1) {
+            requests.toggleOverlay = true;
+        } else if (event.key.keysym.scancode == SDL_SCANCODE_F11) {
             requests.toggleFullscreen = true;
         } else if (event.key.keysym.scancode == SDL_SCANCODE_F12) {
             requests.screenshot = true;

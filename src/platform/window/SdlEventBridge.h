@@ -6,14 +6,17 @@
 // coordinates (window points) by the drawable-to-window ratio, and both are flipped.
 // Mouse events that SDL synthesises from touches are ignored, so a touch is counted once.
 // Keys are read by their position on the keyboard (scancodes), so the steering keys stay
-// where they are on any layout.
+// where they are on any layout. An event filter (the debug overlay's) may claim events
+// before they become input.
 #include "platform/input/InputTypes.h"
 #include "platform/window/GameWindow.h"
 
 #include <SDL_events.h>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace cw {
@@ -28,6 +31,8 @@ struct WindowRequests {
     bool toggleFullscreen = false;
     // F12: write a screenshot of the next drawn frame.
     bool screenshot = false;
+    // F1: show or hide the debug overlay.
+    bool toggleOverlay = false;
     // The window was minimised or the app went to the background.
     bool pause = false;
     // The window was restored or the app came back to the foreground.
@@ -36,11 +41,17 @@ struct WindowRequests {
 
 class SdlEventBridge {
 public:
+    // Sees every event first; an event it returns true for reaches neither the input nor
+    // the loop's requests.
+    using EventFilter = std::function<bool(const SDL_Event&)>;
+
     // Feeds source; sizes are read from window.
     SdlEventBridge(GameWindow& window, InputSource& source);
 
     // Injects the drawable size as a screen resize (at start and after every size change).
     void SendScreenSize();
+    // Sets (or, when empty, clears) the filter.
+    void SetEventFilter(EventFilter filter) { filter_ = std::move(filter); }
     // Handles one event; returns what the loop must do about it.
     WindowRequests Handle(const SDL_Event& event);
     // Polls and handles every waiting event, merging their requests.
@@ -60,6 +71,7 @@ private:
     GameWindow& window_;
     InputSource& source_;
     std::vector<SDL_FingerID> fingers_;
+    EventFilter filter_;
 };
 
 } // namespace cw

@@ -10,6 +10,9 @@
 #include "platform/window/GameWindow.h"
 #include "platform/window/Screenshot.h"
 #include "platform/window/SdlEventBridge.h"
+#if CUBEWAY_DEBUG_OVERLAY
+#include "platform/window/DebugOverlay.h"
+#endif
 
 #include <SDL.h>
 
@@ -146,6 +149,15 @@ std::optional<std::string> RunWindowed(Application& app, ScriptPlayer* script,
     Audio& audio = app.GetAudio();
     SdlEventBridge bridge(*window, app.GetInput().Source());
     bridge.SendScreenSize();
+#if CUBEWAY_DEBUG_OVERLAY
+    // Declared after the window and the renderer, so its GL objects go first.
+    std::unique_ptr<DebugOverlay> overlay = DebugOverlay::Create(*window, error);
+    if (overlay) {
+        bridge.SetEventFilter([&overlay](const SDL_Event& e) { return overlay->Consume(e); });
+    } else {
+        Log().Warning("Window: no debug overlay: {}", error);
+    }
+#endif
 
     auto draw = [&] {
         const WindowSize drawable = window->DrawableSize();
@@ -178,12 +190,21 @@ std::optional<std::string> RunWindowed(Application& app, ScriptPlayer* script,
 
     bool screenshotWanted = false;
     const std::function<void()> frame = [&] {
+#if CUBEWAY_DEBUG_OVERLAY
+        const auto frameBegin = BenchClock::now();
+#endif
         app.StepFrame();
         ++frames;
         const WindowSize drawable = draw();
         if (benchmarking) {
             bench.frameDrawCalls.push_back(renderer->DrawCalls());
         }
+#if CUBEWAY_DEBUG_OVERLAY
+        // Before the screenshot, so that F12 shows the overlay when it is up.
+        if (overlay) {
+            overlay->Draw(world, app.GetDebugLines(), renderer->DrawCalls());
+        }
+#endif
         if (screenshotWanted) {
             screenshotWanted = false;
             const auto file = NewScreenshotPath(app.DataDir());
@@ -194,6 +215,14 @@ std::optional<std::string> RunWindowed(Application& app, ScriptPlayer* script,
             }
         }
         window->Swap();
+#if CUBEWAY_DEBUG_OVERLAY
+        if (overlay) {
+            const auto frameEnd = BenchClock::now();
+            overlay->RecordFrame(
+                std::chrono::duration<double>(frameBegin.time_since_epoch()).count(),
+                MillisecondsBetween(frameBegin, frameEnd));
+        }
+#endif
         if (!bench.firstMainScreenMilliseconds && bench.sceneLoaded &&
             !world.IsSceneLoadPending()) {
             bench.firstMainScreenMilliseconds =
@@ -211,6 +240,11 @@ std::optional<std::string> RunWindowed(Application& app, ScriptPlayer* script,
             window->ToggleFullscreen();
         }
         screenshotWanted = screenshotWanted || requests.screenshot;
+#if CUBEWAY_DEBUG_OVERLAY
+        if (requests.toggleOverlay && overlay) {
+            overlay->Toggle();
+        }
+#endif
         if (requests.pause && !scheduler.Paused()) {
             scheduler.Pause();
             audio.Pause();
