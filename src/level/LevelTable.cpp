@@ -50,7 +50,8 @@ std::string Shown(const Json& value) {
     std::string text;
     AppendShown(value, text);
     if (text.size() > kLongestShown) {
-        text = text.substr(0, kLongestShown) + "...";
+        text.resize(kLongestShown);
+        text += "...";
     }
     return text;
 }
