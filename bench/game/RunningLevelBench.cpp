@@ -1,7 +1,6 @@
 // One frame of a running level with a full visible stack: the real game scene, booted
 // headless, the run started, 40 cubes taken into the stack (as the contact rules do), so
 // every display cube's follow tween and collider is live while the level plays on.
-#include "core/EventManager.h"
 #include "core/GameManager.h"
 #include "level/ObjectPooler.h"
 #include "platform/app/Application.h"
@@ -11,29 +10,18 @@
 #include "platform/tween/TweenManager.h"
 #include "scenes/GameScenes.h"
 #include "stack/StackManager.h"
-#include "stack/StackObject.h"
+#include "support/HeadlessGame.h"
 
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-
 namespace {
 
-using qv::tarn::globalDefines::ObjHierarcy;
 using qv::tarn::globalDefines::RankOf;
-using qv::tarn::globalDefines::StackObject;
 
 void BM_RunningLevelFrame(benchmark::State& state) {
     cw::SetConsoleLog(false);
-    const auto dir = std::filesystem::temp_directory_path() / "cubeway-bench-running-level";
-    std::filesystem::remove_all(dir);
-    cw::AppOptions options;
-    options.headless = true;
-    options.fast = true;
-    options.dataDir = dir;
-    options.seed = 5;
-    options.analytics = false;
-    cw::Application app(options);
+    const cwbench::ScratchDir dir("cubeway-bench-running-level");
+    cw::Application app(cwbench::HeadlessOptions(dir.Path()));
     if (app.Initialize(scenes::CubewayGame())) {
         state.SkipWithError("start-up failed");
         return;
@@ -52,14 +40,9 @@ void BM_RunningLevelFrame(benchmark::State& state) {
     int next = 0;
     auto topUp = [&]() -> bool {
         while (gm->stackManager->GetInstantStackCount() < 40) {
-            cw::Node* node = ObjectPooler::SharedInstance->GetPooledObject(RankOf(next++ % 10));
-            if (!node) {
+            if (!cwbench::StackPooledCube(*ObjectPooler::SharedInstance, RankOf(next++ % 10))) {
                 return false;
             }
-            node->SetActive(true);
-            auto* cube = node->GetComponent<StackObject>();
-            cube->isStacked = true;
-            EventManager::ObjectStacked(*cube);
         }
         return true;
     };
@@ -86,7 +69,6 @@ void BM_RunningLevelFrame(benchmark::State& state) {
     state.counters["stack"] = static_cast<double>(gm->stackManager->GetInstantStackCount());
     state.counters["live_tweens"] = static_cast<double>(app.GetWorld().Tweens().LiveTweenCount());
     state.counters["contacts"] = static_cast<double>(app.GetWorld().Physics().ContactCount());
-    std::filesystem::remove_all(dir);
 }
 // 400 frames (13 s of the run) per measurement: the level keeps running, nothing resets.
 BENCHMARK(BM_RunningLevelFrame)->Iterations(400)->Unit(benchmark::kMicrosecond);

@@ -17,6 +17,7 @@
 #include "scenes/templates/LayerContacts.h"
 #include "stack/StackManager.h"
 #include "stack/StackObject.h"
+#include "support/HeadlessGame.h"
 
 #include <benchmark/benchmark.h>
 
@@ -78,14 +79,9 @@ public:
     bool Fill() {
         cw::Random draws{7};
         for (int i = 0; i < entries_; ++i) {
-            cw::Node* node = pool_.GetPooledObject(RankOf(draws.Range(0, 10)));
-            if (!node) {
+            if (!cwbench::StackPooledCube(pool_, RankOf(draws.Range(0, 10)))) {
                 return false;
             }
-            node->SetActive(true);
-            auto* cube = node->GetComponent<StackObject>();
-            cube->isStacked = true;
-            EventManager::ObjectStacked(*cube);
         }
         return true;
     }

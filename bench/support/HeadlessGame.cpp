@@ -1,12 +1,15 @@
 #include "support/HeadlessGame.h"
 
+#include "core/EventManager.h"
 #include "level/LevelTable.h"
+#include "level/ObjectPooler.h"
 #include "platform/runtime/Scene.h"
 #include "platform/runtime/World.h"
 #include "platform/services/Resources.h"
 #include "platform/store/Store.h"
 #include "scenes/GameScenes.h"
 #include "scenes/ui/UiSprites.h"
+#include "stack/StackObject.h"
 
 #include <memory>
 #include <random>
@@ -38,6 +41,18 @@ cw::AppOptions HeadlessOptions(const std::filesystem::path& dataDir) {
     options.seed = 5;
     options.analytics = false;
     return options;
+}
+
+bool StackPooledCube(ObjectPooler& pool, qv::tarn::globalDefines::ObjHierarcy rank) {
+    cw::Node* node = pool.GetPooledObject(rank);
+    if (node == nullptr) {
+        return false;
+    }
+    node->SetActive(true);
+    auto* cube = node->GetComponent<qv::tarn::globalDefines::StackObject>();
+    cube->isStacked = true;
+    EventManager::ObjectStacked(*cube);
+    return true;
 }
 
 bool StartAtLevel(const std::filesystem::path& dataDir, std::int32_t level) {

@@ -3,6 +3,7 @@
 // What the benchmarks that boot the real game share: a scratch data folder, the options of
 // a headless run as fast as the CPU allows, a save that starts at a chosen level, and the
 // shipped game with its level table stretched.
+#include "defines/ObjHierarcy.h"
 #include "level/LevelStruct.h"
 #include "platform/app/Application.h"
 
@@ -10,6 +11,8 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+
+class ObjectPooler;
 
 namespace cwbench {
 
@@ -34,6 +37,10 @@ cw::AppOptions HeadlessOptions(const std::filesystem::path& dataDir);
 // Writes a save into dataDir whose player is at this level, so the next start plays it.
 // False when the save could not be written.
 bool StartAtLevel(const std::filesystem::path& dataDir, std::int32_t level);
+
+// Takes a parked cube of that rank from pool into the stack list, as touching a loose cube
+// does; false when the pool has none to give.
+bool StackPooledCube(ObjectPooler& pool, qv::tarn::globalDefines::ObjHierarcy rank);
 
 // The record stretched scale times: scale times the gates, each gate with its own row of
 // collectibles and its obstacles, at the record's gate spacing, on a platform long enough

@@ -216,12 +216,10 @@ bool AutoPlayer::Click(const char* name) {
 }
 
 void AutoPlayer::RefreshCandidates(const cw::Scene& scene) {
-    const std::uint64_t version = GetWorld().StructureVersion();
-    if (&scene == candidatesScene_ && version == candidatesVersion_) {
+    if (candidatesStamp_.Matches(GetWorld())) {
         return;
     }
-    candidatesScene_ = &scene;
-    candidatesVersion_ = version;
+    candidatesStamp_.Take(GetWorld());
     candidates_.clear();
     auto add = [this](cw::Node& node) {
         using Kind = Candidate::Kind;

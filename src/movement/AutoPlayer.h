@@ -13,6 +13,7 @@
 // given.
 #include "platform/runtime/Component.h"
 #include "platform/runtime/Math.h"
+#include "platform/runtime/StructureStamp.h"
 #include "platform/runtime/WeakRef.h"
 
 #include <cstdint>
@@ -115,12 +116,11 @@ private:
     const void* placedScene_ = nullptr;
     // Every node of the active scene tagged as a loose cube, a deposit gate or an
     // obstacle, active or not, in depth-first scene order, as of the world's structure
-    // version and scene recorded beside it. Walking the whole tree at every look cost far
+    // version and scene its stamp records. Walking the whole tree at every look cost far
     // more than the look itself; the tree's shape changes rarely, so the list is rebuilt
     // only when the world reports a structural change (nodes created, destroyed,
     // re-parented, re-tagged...) or the scene is another. Positions, layers and activity
     // are read afresh at every look.
     std::vector<Candidate> candidates_;
-    std::uint64_t candidatesVersion_ = 0;
-    const cw::Scene* candidatesScene_ = nullptr;
+    cw::StructureStamp candidatesStamp_;
 };

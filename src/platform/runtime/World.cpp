@@ -477,4 +477,11 @@ std::size_t World::NodeCount() const {
     return n;
 }
 
+void World::ForEachNode(const std::function<void(Node&)>& fn) const {
+    if (active_) {
+        active_->ForEachNode(fn);
+    }
+    persistent_->ForEachNode(fn);
+}
+
 } // namespace cw

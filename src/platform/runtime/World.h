@@ -122,6 +122,8 @@ public:
     // siblings, re-tagged or given a component (not when it moves or is (de)activated),
     // so that a cache built from the node tree knows when to build itself again.
     std::uint64_t StructureVersion() const { return structureVersion_; }
+    // Calls fn for every node of the active scene (if any), then of the persistent scene.
+    void ForEachNode(const std::function<void(Node&)>& fn) const;
 
     // ---- loop --------------------------------------------------------------------------
     // Advances one frame of the given real duration (see the order above).

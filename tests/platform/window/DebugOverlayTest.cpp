@@ -4,6 +4,7 @@
 // it are kept from the game while it is shown.
 #include "OffscreenVideo.h"
 #include "SolidRenderer.h"
+#include "WindowedRunSupport.h"
 #include "platform/app/Application.h"
 #include "platform/input/Input.h"
 #include "platform/runtime/World.h"
@@ -11,9 +12,6 @@
 #include "support/TempDir.h"
 
 #include <SDL.h>
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#include <stb_image.h>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -27,40 +25,16 @@
 
 namespace {
 
+using cwtest::AtFrame;
+using cwtest::Image;
+using cwtest::PushKey;
+using cwtest::PushQuit;
+using cwtest::ReadPng;
+
 constexpr int kWidth = 540;
 constexpr int kHeight = 960;
 // The solid renderer's colour as 8-bit RGB.
 constexpr std::array<int, 3> kSolid = {51, 102, 153};
-
-// Runs an action from the game's own frames (the frame counter starts at 1).
-class AtFrame final : public cw::Component {
-public:
-    explicit AtFrame(std::map<std::int64_t, std::function<void()>> actions)
-        : actions_(std::move(actions)) {}
-    void OnFrame() override {
-        const auto it = actions_.find(GetWorld().GetTime().FrameCount());
-        if (it != actions_.end()) {
-            it->second();
-        }
-    }
-
-private:
-    std::map<std::int64_t, std::function<void()>> actions_;
-};
-
-void PushKey(SDL_Scancode scancode) {
-    SDL_Event e{};
-    e.type = SDL_KEYDOWN;
-    e.key.keysym.scancode = scancode;
-    e.key.state = SDL_PRESSED;
-    SDL_PushEvent(&e);
-}
-
-void PushQuit() {
-    SDL_Event e{};
-    e.type = SDL_QUIT;
-    SDL_PushEvent(&e);
-}
 
 // Moves SDL's own mouse there: ImGui reads SDL's mouse state, not the events.
 void WarpMouse(int x, int y) {
@@ -75,38 +49,6 @@ void PushLeftButton(Uint32 type, int x, int y) {
     e.button.x = x;
     e.button.y = y;
     SDL_PushEvent(&e);
-}
-
-// An RGB image read from a PNG, rows top first.
-struct Image {
-    int width = 0;
-    int height = 0;
-    std::vector<unsigned char> rgb;
-
-    // Pixels in [x0, x1) x [y0, y1) that are not the solid colour.
-    int CountNotSolid(int x0, int y0, int x1, int y1) const {
-        int count = 0;
-        for (int y = y0; y < y1; ++y) {
-            for (int x = x0; x < x1; ++x) {
-                const auto at = static_cast<std::size_t>((y * width + x) * 3);
-                if (rgb[at] != kSolid[0] || rgb[at + 1] != kSolid[1] || rgb[at + 2] != kSolid[2]) {
-                    ++count;
-                }
-            }
-        }
-        return count;
-    }
-};
-
-Image ReadPng(const std::filesystem::path& file) {
-    Image image;
-    int channels = 0;
-    stbi_uc* data = stbi_load(file.string().c_str(), &image.width, &image.height, &channels, 3);
-    if (data != nullptr) {
-        image.rgb.assign(data, data + image.width * image.height * 3);
-        stbi_image_free(data);
-    }
-    return image;
 }
 
 class DebugOverlayRun : public testing::Test {
@@ -198,13 +140,13 @@ TEST_F(DebugOverlayRun, F1ShowsItInTheCornerAndF1AgainHidesIt) {
         ASSERT_EQ(image->height, kHeight);
     }
     // The top-left corner carries the panel only while it is shown.
-    EXPECT_EQ(before.CountNotSolid(0, 0, 80, 60), 0);
-    EXPECT_GT(shown.CountNotSolid(0, 0, 80, 60), 80 * 60 / 2);
-    EXPECT_EQ(hidden.CountNotSolid(0, 0, 80, 60), 0);
+    EXPECT_EQ(before.CountOther(0, 0, 80, 60, kSolid), 0);
+    EXPECT_GT(shown.CountOther(0, 0, 80, 60, kSolid), 80 * 60 / 2);
+    EXPECT_EQ(hidden.CountOther(0, 0, 80, 60, kSolid), 0);
     // The opposite corner is the game's frame in all three.
-    EXPECT_EQ(before.CountNotSolid(kWidth - 80, kHeight - 60, kWidth, kHeight), 0);
-    EXPECT_EQ(shown.CountNotSolid(kWidth - 80, kHeight - 60, kWidth, kHeight), 0);
-    EXPECT_EQ(hidden.CountNotSolid(kWidth - 80, kHeight - 60, kWidth, kHeight), 0);
+    EXPECT_EQ(before.CountOther(kWidth - 80, kHeight - 60, kWidth, kHeight, kSolid), 0);
+    EXPECT_EQ(shown.CountOther(kWidth - 80, kHeight - 60, kWidth, kHeight, kSolid), 0);
+    EXPECT_EQ(hidden.CountOther(kWidth - 80, kHeight - 60, kWidth, kHeight, kSolid), 0);
 }
 
 struct MouseCase {

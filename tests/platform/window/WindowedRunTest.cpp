@@ -3,6 +3,7 @@
 // F12's, and quits on the window's close event.
 #include "OffscreenVideo.h"
 #include "SolidRenderer.h"
+#include "WindowedRunSupport.h"
 #include "platform/app/Application.h"
 #include "platform/input/Input.h"
 #include "platform/runtime/World.h"
@@ -11,9 +12,6 @@
 #include "support/TempDir.h"
 
 #include <SDL.h>
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#include <stb_image.h>
 
 #include <gtest/gtest.h>
 
@@ -25,52 +23,10 @@
 
 namespace {
 
-// Runs an action from the game's own frames (the frame counter starts at 1).
-class AtFrame final : public cw::Component {
-public:
-    explicit AtFrame(std::map<std::int64_t, std::function<void()>> actions)
-        : actions_(std::move(actions)) {}
-    void OnFrame() override {
-        const auto it = actions_.find(GetWorld().GetTime().FrameCount());
-        if (it != actions_.end()) {
-            it->second();
-        }
-    }
-
-private:
-    std::map<std::int64_t, std::function<void()>> actions_;
-};
-
-void PushKey(SDL_Scancode scancode) {
-    SDL_Event e{};
-    e.type = SDL_KEYDOWN;
-    e.key.keysym.scancode = scancode;
-    e.key.state = SDL_PRESSED;
-    SDL_PushEvent(&e);
-}
-
-void PushQuit() {
-    SDL_Event e{};
-    e.type = SDL_QUIT;
-    SDL_PushEvent(&e);
-}
-
-struct ImageSize {
-    int width = 0;
-    int height = 0;
-    unsigned char rgb[3] = {0, 0, 0};
-};
-
-ImageSize ReadPng(const std::filesystem::path& file) {
-    ImageSize image;
-    int channels = 0;
-    stbi_uc* data = stbi_load(file.string().c_str(), &image.width, &image.height, &channels, 3);
-    if (data != nullptr) {
-        std::copy(data, data + 3, image.rgb);
-        stbi_image_free(data);
-    }
-    return image;
-}
+using cwtest::AtFrame;
+using cwtest::PushKey;
+using cwtest::PushQuit;
+using cwtest::ReadPng;
 
 class WindowedRun : public testing::Test {
 protected:
@@ -155,7 +111,7 @@ TEST_F(WindowedRun, TheScriptsScreenshotIsWrittenFromTheWindow) {
     const int status = Run();
     std::filesystem::current_path(previous);
     EXPECT_EQ(status, 0);
-    const ImageSize shot = ReadPng(dir.Path() / "pictures" / "shot.png");
+    const cwtest::Image shot = ReadPng(dir.Path() / "pictures" / "shot.png");
     EXPECT_EQ(shot.width, 200);
     EXPECT_EQ(shot.height, 300);
     EXPECT_EQ(shot.rgb[0], 51);
@@ -180,7 +136,7 @@ TEST_F(WindowedRun, F12WritesAScreenshotIntoTheDataFolder) {
         const std::string name = entry.path().filename().string();
         if (name.rfind("screenshot-", 0) == 0) {
             ++shots;
-            const ImageSize shot = ReadPng(entry.path());
+            const cwtest::Image shot = ReadPng(entry.path());
             EXPECT_EQ(shot.width, 200) << name;
             EXPECT_EQ(shot.height, 300) << name;
             EXPECT_EQ(shot.rgb[2], 153) << name;

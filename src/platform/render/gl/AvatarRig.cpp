@@ -218,19 +218,12 @@ void AvatarRig::Rebuild(World& world) {
             figures_.push_back({&node, nullptr});
         }
     };
-    if (const Scene* active = world.ActiveScene()) {
-        active->ForEachNode(add);
-    }
-    world.PersistentScene().ForEachNode(add);
-    world_ = &world;
-    version_ = world.StructureVersion();
-    activeScene_ = world.ActiveScene();
-    built_ = true;
+    world.ForEachNode(add);
+    stamp_.Take(world);
 }
 
 void AvatarRig::Expand(World& world, SceneSnapshot& snapshot) {
-    if (!built_ || world_ != &world || version_ != world.StructureVersion() ||
-        activeScene_ != world.ActiveScene()) {
+    if (!stamp_.Matches(world)) {
         Rebuild(world);
     }
     static const Mesh torsoMesh{std::string(kAvatarTorsoMeshName)};

@@ -7,6 +7,7 @@
 #include "platform/render/gl/MeshGeometry.h"
 #include "platform/render/gl/SceneCollector.h"
 #include "platform/runtime/Math.h"
+#include "platform/runtime/StructureStamp.h"
 
 #include <array>
 #include <cstdint>
@@ -95,10 +96,8 @@ private:
     std::unordered_map<const void*, Track_> tracks_;
     std::vector<Figure> figures_;
     std::vector<MeshDraw> parts_;
-    std::uint64_t version_ = 0;
-    const void* activeScene_ = nullptr;
-    const World* world_ = nullptr;
-    bool built_ = false;
+    // What the list was made from; it is made again when the world's structure changes.
+    StructureStamp stamp_;
 };
 
 } // namespace cw::gl

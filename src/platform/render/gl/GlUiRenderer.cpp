@@ -79,16 +79,13 @@ void GlUiRenderer::Draw(World& world, int width, int height) {
     if (painter_ == nullptr || width <= 0 || height <= 0) {
         return;
     }
-    const Scene* active = world.ActiveScene();
-    if (!canvasesKnown_ || canvasVersion_ != world.StructureVersion() || canvasScene_ != active) {
+    if (!canvasStamp_.Matches(world)) {
         canvases_.clear();
-        if (active != nullptr) {
+        if (const Scene* active = world.ActiveScene()) {
             CollectCanvases(*active);
         }
         CollectCanvases(world.PersistentScene());
-        canvasVersion_ = world.StructureVersion();
-        canvasScene_ = active;
-        canvasesKnown_ = true;
+        canvasStamp_.Take(world);
     }
     sprites_.Prune();
     batch_.Clear();

@@ -12,6 +12,7 @@
 #include "platform/render/gl/ui/UiBatch.h"
 #include "platform/render/gl/ui/UiCanvasPainter.h"
 #include "platform/render/gl/ui/UiShader.h"
+#include "platform/runtime/StructureStamp.h"
 #include "platform/runtime/WeakRef.h"
 
 #include <cstdint>
@@ -62,9 +63,7 @@ private:
     // The canvases found at a world structure version (searching every node each frame
     // would cost more than drawing).
     std::vector<WeakRef<Canvas>> canvases_;
-    std::uint64_t canvasVersion_ = 0;
-    const Scene* canvasScene_ = nullptr;
-    bool canvasesKnown_ = false;
+    StructureStamp canvasStamp_;
     int drawCalls_ = 0;
 };
 

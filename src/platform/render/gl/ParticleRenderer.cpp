@@ -226,14 +226,8 @@ void ParticleRenderer::Rebuild(World& world) {
             systems_.push_back(system);
         }
     };
-    if (const Scene* active = world.ActiveScene()) {
-        active->ForEachNode(add);
-    }
-    world.PersistentScene().ForEachNode(add);
-    world_ = &world;
-    version_ = world.StructureVersion();
-    activeScene_ = world.ActiveScene();
-    built_ = true;
+    world.ForEachNode(add);
+    stamp_.Take(world);
 }
 
 void ParticleRenderer::Update(World& world) {
@@ -241,8 +235,7 @@ void ParticleRenderer::Update(World& world) {
     if (frame == lastFrame_) {
         return;
     }
-    if (!built_ || world_ != &world || version_ != world.StructureVersion() ||
-        activeScene_ != world.ActiveScene()) {
+    if (!stamp_.Matches(world)) {
         Rebuild(world);
     }
     // Game time since the last update: frames drawn without an update in between (or

@@ -6,6 +6,7 @@
 // own (its node's name and kind), so a run looks the same every time.
 #include "platform/render/gl/GlShader.h"
 #include "platform/runtime/Math.h"
+#include "platform/runtime/StructureStamp.h"
 
 #include <cstdint>
 #include <optional>
@@ -130,10 +131,8 @@ private:
     std::vector<ParticleSystem*> systems_;
     std::unordered_map<const ParticleSystem*, Tracked> tracked_;
     std::vector<Instance> instances_;
-    std::uint64_t version_ = 0;
-    const void* activeScene_ = nullptr;
-    const World* world_ = nullptr;
-    bool built_ = false;
+    // What the list was made from; it is made again when the world's structure changes.
+    StructureStamp stamp_;
     std::int64_t lastFrame_ = -1;
     double lastTime_ = 0.0;
 };

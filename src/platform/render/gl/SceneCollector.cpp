@@ -35,13 +35,11 @@ void SceneCollector::Rebuild(World& world) {
         AddScene(*active);
     }
     AddScene(world.PersistentScene());
-    version_ = world.StructureVersion();
-    activeScene_ = world.ActiveScene();
-    built_ = true;
+    stamp_.Take(world);
 }
 
 void SceneCollector::Collect(World& world, SceneSnapshot& out) {
-    if (!built_ || version_ != world.StructureVersion() || activeScene_ != world.ActiveScene()) {
+    if (!stamp_.Matches(world)) {
         Rebuild(world);
     }
     out.camera.reset();

@@ -6,6 +6,7 @@
 // the world's structure changes, so a frame touches only the drawable nodes.
 #include "platform/camera/CameraView.h"
 #include "platform/runtime/Math.h"
+#include "platform/runtime/StructureStamp.h"
 
 #include <cstdint>
 #include <optional>
@@ -71,9 +72,9 @@ private:
     void AddScene(const Scene& scene);
 
     std::vector<Entry> entries_;
-    std::uint64_t version_ = 0;
-    const Scene* activeScene_ = nullptr;
-    bool built_ = false;
+    // What the entries were made from; they are made again when the world's structure
+    // changes.
+    StructureStamp stamp_;
 };
 
 } // namespace cw::gl
