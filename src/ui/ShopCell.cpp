@@ -62,9 +62,8 @@ void ShopCell::OnCellButtonClicked(ButtonSpec& clicked) {
     case ShopItemType::Purchasable: {
         // The payment (GUIManager) and the stored inventory (ShopManager) are separate
         // handlers: one transaction makes them land in one commit, so a crash never keeps
-        // the money paid without the series or the series without its price. Their own
-        // backups run inside it and copy the state before the purchase; the one after the
-        // commit copies the purchase.
+        // the money paid without the series or the series without its price. The backups
+        // they ask for are made once it has committed.
         cw::Store* store = GetWorld().GetServices().store;
         std::optional<cw::Store::Transaction> purchase;
         if (store != nullptr) {
@@ -73,7 +72,6 @@ void ShopCell::OnCellButtonClicked(ButtonSpec& clicked) {
         EventManager::ShopItemPurchased(*this);
         if (purchase) {
             purchase->Commit();
-            store->BackupInBackground();
         }
         break;
     }

@@ -191,6 +191,10 @@ bool Store::Backup() {
 }
 
 bool Store::BackupInBackground() {
+    if (!undo_.empty()) {
+        backupAfterCommit_ = true;
+        return false;
+    }
     const bool saved = Save();
     if (backupWorker_) {
         ReportBackups(backupWorker_->TakeFinished());
@@ -295,12 +299,22 @@ bool Store::Transaction::Commit() {
         return false;
     }
     store->EndTransaction(true);
-    return store->undo_.empty() ? store->Save() : true;
+    if (!store->undo_.empty()) {
+        return true;
+    }
+    const bool saved = store->Save();
+    if (std::exchange(store->backupAfterCommit_, false)) {
+        store->BackupInBackground();
+    }
+    return saved;
 }
 
 void Store::Transaction::Rollback() {
     if (Store* store = std::exchange(store_, nullptr)) {
         store->EndTransaction(false);
+        if (store->undo_.empty()) {
+            store->backupAfterCommit_ = false; // nothing new to copy
+        }
     }
 }
 

@@ -71,7 +71,9 @@ public:
     // made on a thread of its own (for the game's save points, which must not hold up a
     // frame while the disk syncs). Its failure is logged, once per kind as with Backup,
     // at a later call of Save, Backup, BackupInBackground or FinishBackups. Returns
-    // whether the save worked and a copy was asked for.
+    // whether the save worked and a copy was asked for. Inside a Transaction the copy waits
+    // for the outermost Commit (so it holds the transaction's writes) and this returns
+    // false; a rollback drops it.
     bool BackupInBackground();
     // Waits for the copies asked for by BackupInBackground and logs their failures;
     // returns whether the last of them worked (true when none was asked for).
@@ -155,6 +157,8 @@ private:
     std::set<int> reportedErrors_;
     // Kinds of backup error already logged since the last successful backup.
     std::set<int> reportedBackupErrors_;
+    // A background copy asked for inside a transaction, made at its outermost commit.
+    bool backupAfterCommit_ = false;
     // Makes the background copies; created with the first one.
     std::unique_ptr<detail::BackupWorker> backupWorker_;
 };

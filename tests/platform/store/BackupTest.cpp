@@ -189,6 +189,32 @@ TEST_F(BackupTest, BackgroundCopiesEndWithTheNewestSaveAndReportFailuresLater) {
     EXPECT_EQ(Others(), std::vector<std::string>{"save.db.bak"});
 }
 
+TEST_F(BackupTest, ABackgroundCopyAskedForInsideATransactionWaitsForItsCommit) {
+    Store store(File());
+    store.SetInt("money_amount", 500);
+    ASSERT_TRUE(store.Backup());
+    {
+        auto purchase = store.BeginTransaction();
+        store.SetInt("money_amount", 0);
+        EXPECT_FALSE(store.BackupInBackground()) << "nothing to copy before the commit";
+        ASSERT_TRUE(store.FinishBackups());
+        EXPECT_EQ(Sqlite(Bak(), kRows), "money_amount|500\n");
+        store.SetInt("free_cube", 1);
+        ASSERT_TRUE(purchase.Commit());
+    }
+    ASSERT_TRUE(store.FinishBackups());
+    EXPECT_EQ(Sqlite(Bak(), kRows), "free_cube|1\nmoney_amount|0\n")
+        << "the copy asked for inside holds the whole transaction";
+
+    {
+        auto dropped = store.BeginTransaction();
+        store.SetInt("money_amount", 9);
+        store.BackupInBackground();
+    } // rolled back: the copy it asked for goes with it
+    ASSERT_TRUE(store.FinishBackups());
+    EXPECT_EQ(Sqlite(Bak(), kRows), "free_cube|1\nmoney_amount|0\n");
+}
+
 TEST_F(BackupTest, DamagedSaveGivesWayToItsBackupBeforeTheNextBackup) {
     {
         Store store(File());
