@@ -1,11 +1,19 @@
 #include "core/Model.h"
 
 #include "core/EventManager.h"
+#include "defines/MaterialSeries.h"
+#include "defines/MaterialTypes.h"
 #include "platform/services/Log.h"
+#include "platform/store/SaveDb.h"
 #include "platform/store/Store.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
+#include <filesystem>
+#include <optional>
 #include <string>
+#include <vector>
 
 // Keys of the key-value store (all values 32-bit integers):
 //   "level", "money_amount", "key_count", "income_mult", "free_cube", "haptic", "sound",
@@ -33,6 +41,25 @@ const cw::Logger& Log() {
 
 std::string InventoryKey(std::string_view prefix, std::size_t series) {
     return std::string(prefix) + std::to_string(series);
+}
+
+// The value the backup beside the save holds under key, read without writing to it;
+// nullopt when there is no sound backup holding the key, with the reason in why.
+std::optional<std::int32_t> BackupValue(const cw::Store& store, std::string_view key,
+                                        std::string& why) {
+    const std::filesystem::path backup = store.BackupFile();
+    std::vector<cw::detail::SaveRow> rows;
+    if (const cw::detail::DbResult checked = cw::detail::CheckCopy(backup, rows); !checked.Ok()) {
+        why = fmt::format("the backup {} cannot be used ({})", backup.string(), checked.message);
+        return std::nullopt;
+    }
+    const auto row = std::find_if(rows.begin(), rows.end(),
+                                  [key](const cw::detail::SaveRow& r) { return r.key == key; });
+    if (row == rows.end()) {
+        why = fmt::format("the backup {} has no \"{}\"", backup.string(), key);
+        return std::nullopt;
+    }
+    return row->value;
 }
 
 } // namespace
@@ -127,9 +154,49 @@ void Model::ReadInventoryArrays() {
 }
 
 Model::InventoryStruct Model::GetInventoryData() {
-    inventoryStruct.selectedMatSeries = GetData(kSelectedMat);
+    const std::int32_t stored = GetData(kSelectedMat);
+    inventoryStruct.selectedMatSeries =
+        IsOfferedSelection(stored) ? stored : RecoverSelection(stored);
     ReadInventoryArrays();
     return inventoryStruct;
+}
+
+bool Model::IsOfferedSelection(std::int32_t code) {
+    using qv::tarn::globalDefines::kOfferedSeriesCount;
+    using qv::tarn::globalDefines::MaterialTypes;
+    if (code < 0 || code / 100 >= static_cast<std::int32_t>(MaterialTypes::Length)) {
+        return false;
+    }
+    const std::int32_t withinCategory = code % 100;
+    return withinCategory % 11 == 0 && withinCategory / 11 < kOfferedSeriesCount;
+}
+
+std::int32_t Model::RecoverSelection(std::int32_t stored) {
+    // A code naming no offered series would load material folders that do not exist, and
+    // every cube and ladder step would be drawn without a material. The backup is the
+    // player's last good selection; the first Default series is always owned.
+    constexpr std::int32_t kFirstDefaultSeries = 0;
+    std::string why;
+    std::optional<std::int32_t> fromBackup = BackupValue(store_, kSelectedMat, why);
+    if (fromBackup && !IsOfferedSelection(*fromBackup)) {
+        why = fmt::format("the backup's {} names no offered series either", *fromBackup);
+        fromBackup.reset();
+    }
+    const std::int32_t used = fromBackup.value_or(kFirstDefaultSeries);
+    if (fromBackup) {
+        Log().Warning("save file {}: stored \"{}\" = {} names no offered material series; "
+                      "using {} from the backup {}",
+                      store_.File().string(), kSelectedMat, stored, used,
+                      store_.BackupFile().string());
+    } else {
+        Log().Warning("save file {}: stored \"{}\" = {} names no offered material series and "
+                      "{}; using {}, the first Default series",
+                      store_.File().string(), kSelectedMat, stored, why, used);
+    }
+    // Stored at once, so the shop and the material loader read the same selection and the
+    // warning is given once.
+    SetData(kSelectedMat, used);
+    return used;
 }
 
 void Model::SaveInventoryData(const InventoryStruct& record) {

@@ -100,13 +100,20 @@ public:
     void SetData(std::string_view key, std::int32_t value);
 
     // Re-reads the inventory from the store into the model; returns a copy that shares
-    // the model's arrays.
+    // the model's arrays. A stored selection that names no series the shop offers is
+    // replaced (and stored) by the backup's selection when that one is offered, else by
+    // the first Default series, with a warning naming the key.
     InventoryStruct GetInventoryData();
     // The inventory as the model holds it now (the store is not read).
     const InventoryStruct& Inventory() const { return inventoryStruct; }
     // Writes a whole inventory record in one transaction, then 3 under "def_inventory0".
     // A record lacking an array is refused (error logged) and nothing is written.
     void SaveInventoryData(const InventoryStruct& record);
+
+    // Whether a selection code names a series the shop offers: category Default, Epic or
+    // Gorgeous, series 0 to 5, and the code exactly category x 100 + series x 11 (the
+    // material loader numbers its files from the code itself).
+    static bool IsOfferedSelection(std::int32_t code);
 
     // How much of the level's collectible value reached the calculator: 0, or 2 to 11.
     std::int32_t CalculateSuccessDegree(std::int32_t totalPoint,
@@ -125,6 +132,9 @@ public:
 private:
     // Reads a stored upgrade level, clamped to 0..max (with a warning naming the key).
     std::int32_t GetIndex(std::string_view key, std::int32_t max);
+    // The selection to use instead of an unusable stored one: the backup's when offered,
+    // else the first Default series.
+    std::int32_t RecoverSelection(std::int32_t stored);
     // Fills the three arrays from the store, in the order default, epic, gorgeous per
     // series index.
     void ReadInventoryArrays();

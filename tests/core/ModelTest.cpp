@@ -11,7 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <utility>
@@ -199,6 +202,86 @@ TEST_F(ModelTest, GetInventoryDataRereadsTheStoreIntoArraysSharedWithTheCopy) {
     EXPECT_EQ((*before.gorgeousInventory)[4], 1);
     (*copy.epicInventory)[5] = 2;
     EXPECT_EQ((*model.Inventory().epicInventory)[5], 2);
+}
+
+// What the backup beside the save holds when the model reads a selection.
+enum class BackupHolds { OfferedSelection, UnofferedSelection, NoSelection, NoFile, Damage };
+
+std::string ToString(BackupHolds holds) {
+    switch (holds) {
+    case BackupHolds::OfferedSelection:
+        return "a backup selecting 111";
+    case BackupHolds::UnofferedSelection:
+        return "a backup selecting 88";
+    case BackupHolds::NoSelection:
+        return "a backup without a selection";
+    case BackupHolds::NoFile:
+        return "no backup";
+    case BackupHolds::Damage:
+        return "a damaged backup";
+    }
+    return "?";
+}
+
+std::string FileBytes(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A stored selection naming no series the shop offers would load folders that do not
+// exist; it comes from the backup when that one is offered, else it is Default series 0.
+TEST(ModelSelectionTest, AnUnofferedStoredSelectionComesFromTheBackupOrTheFirstDefaultSeries) {
+    // Default 6 and 7 (named series the shop does not offer), a code between two series,
+    // Epic 6, a fourth category and a negative code.
+    const std::vector<std::int32_t> unoffered = {66, 77, 12, 166, 300, -11};
+    const std::vector<std::int32_t> offered = {0, 55, 100, 255};
+    const BackupHolds kinds[] = {BackupHolds::OfferedSelection, BackupHolds::UnofferedSelection,
+                                 BackupHolds::NoSelection, BackupHolds::NoFile,
+                                 BackupHolds::Damage};
+    for (const BackupHolds holds : kinds) {
+        std::vector<std::int32_t> codes = unoffered;
+        codes.insert(codes.end(), offered.begin(), offered.end());
+        for (const std::int32_t code : codes) {
+            const bool usable = std::find(offered.begin(), offered.end(), code) != offered.end();
+            const std::int32_t expected = usable                                   ? code
+                                          : holds == BackupHolds::OfferedSelection ? 111
+                                                                                   : 0;
+            SCOPED_TRACE("stored " + std::to_string(code) + " with " + ToString(holds));
+            cwtest::TempDir dir;
+            cw::Store store(dir.Path() / "save.db");
+            store.SetInt("level", 4);
+            if (holds == BackupHolds::OfferedSelection) {
+                store.SetInt("selected_mat_index", 111);
+            } else if (holds == BackupHolds::UnofferedSelection) {
+                store.SetInt("selected_mat_index", 88);
+            }
+            if (holds != BackupHolds::NoFile && holds != BackupHolds::Damage) {
+                ASSERT_TRUE(store.Backup());
+            }
+            if (holds == BackupHolds::Damage) {
+                std::ofstream(store.BackupFile(), std::ios::binary) << "not a database";
+            }
+            const std::string backupBefore = FileBytes(store.BackupFile());
+            store.SetInt("selected_mat_index", code);
+            ASSERT_TRUE(store.Save());
+
+            Model model(store);
+            cw::LogCapture log;
+            const Model::InventoryStruct first = model.GetInventoryData();
+            const Model::InventoryStruct again = model.GetInventoryData();
+
+            EXPECT_EQ(first.selectedMatSeries, expected);
+            EXPECT_EQ(again.selectedMatSeries, expected);
+            // The mended selection is stored, so it is mended (and reported) once.
+            EXPECT_EQ(store.GetInt("selected_mat_index"), expected);
+            EXPECT_FALSE(store.HasPendingWrites());
+            EXPECT_EQ(log.CountContaining(cw::LogLevel::Warning, "\"selected_mat_index\""),
+                      usable ? 0 : 1);
+            EXPECT_EQ(log.Records().size(), usable ? 0u : 1u);
+            // The backup is only read.
+            EXPECT_EQ(FileBytes(store.BackupFile()), backupBefore);
+        }
+    }
 }
 
 Model::InventoryStruct SampleRecord() {

@@ -202,14 +202,12 @@ TEST_F(MaterialManagerTest, TheShopEventsLoadTheCellsSeriesOnlyWhileActive) {
     EXPECT_EQ(published.lists.size(), 2u);
 }
 
-TEST_F(MaterialManagerTest, ACategoryOutsideTheThreeLoadsAndRaisesNothing) {
+TEST_F(MaterialManagerTest, ACellOfACategoryOutsideTheThreeLoadsAndRaisesNothing) {
     StoreSelection(0);
     manager.ChangeMaterialsToSelected();
     const auto painted = shopCubes[0]->GetMaterial();
     ASSERT_TRUE(painted);
 
-    StoreSelection(300); // category 3
-    manager.ChangeMaterialsToSelected();
     ShopCell cell;
     cell.materialType = static_cast<MaterialTypes>(-1);
     manager.ChangeMaterialsToSelected(cell);
@@ -217,6 +215,25 @@ TEST_F(MaterialManagerTest, ACategoryOutsideTheThreeLoadsAndRaisesNothing) {
     EXPECT_EQ(published.lists.size(), 1u);
     EXPECT_TRUE(manager.selectedMaterials->empty());
     EXPECT_EQ(shopCubes[0]->GetMaterial(), painted);
+}
+
+TEST_F(MaterialManagerTest, AStoredCodeNamingNoOfferedSeriesLoadsTheFirstDefaultSeries) {
+    // Without a backup the save's unusable selection gives way to Default series 0, so
+    // every rank has its material (the series' own folders are not there).
+    for (const std::int32_t code : {66, 77, 12, 300}) {
+        SCOPED_TRACE(code);
+        published.lists.clear();
+        StoreSelection(code);
+        cw::LogCapture log;
+        manager.ChangeMaterialsToSelected();
+        EXPECT_EQ(manager.materialType, MaterialTypes::Default);
+        EXPECT_EQ(manager.subType, 0);
+        ExpectSeries(manager.selectedMaterials, "Cubes/Default/Default/", 1);
+        ASSERT_EQ(published.lists.size(), 1u);
+        EXPECT_EQ(published.lists[0], manager.selectedMaterials);
+        EXPECT_EQ(log.CountContaining(cw::LogLevel::Warning, "\"selected_mat_index\""), 1);
+        EXPECT_EQ(log.CountContaining(cw::LogLevel::Warning, "not loaded"), 0);
+    }
 }
 
 TEST_F(MaterialManagerTest, AMissingFileLeavesAnEmptyEntryAndTheOthersLoad) {

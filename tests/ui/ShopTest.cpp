@@ -547,9 +547,10 @@ TEST(ShopSave, ACorruptStoredInventoryIsReportedAndTheShopStillSells) {
             EXPECT_TRUE(run.heard.purchased.empty());
             EXPECT_EQ(run.store->GetInt("selected_mat_index"), 0);
         } else {
-            for (const Look& look : run.Looks()) {
-                EXPECT_NE(look.type, ShopItemType::Selected);
-            }
+            // A selection naming no offered series gives way to the first Default series
+            // (the save has no backup here), which the shop shows selected.
+            EXPECT_EQ(run.Looks(), ShopWorld::Expected({{At(0, 0), kSelected}}));
+            EXPECT_EQ(run.store->GetInt("selected_mat_index"), 0);
         }
 
         run.SetMoney(5000);
