@@ -361,9 +361,29 @@ TEST_F(GameFlow, EachTapRanksTheFirstCubeAndRaisesLevelStarted) {
     EXPECT_EQ(log.CountContaining(cw::LogLevel::Error, "firstCubeChoice 4096"), 1);
 }
 
+// What the model held when onLevelEnded was raised.
+struct ModelAtLevelEnd {
+    explicit ModelAtLevelEnd(const Model& model) : model_(model) {
+        EventManager::onLevelEnded.Subscribe(this, &ModelAtLevelEnd::On);
+    }
+    ~ModelAtLevelEnd() { EventManager::onLevelEnded.Unsubscribe(this, &ModelAtLevelEnd::On); }
+    ModelAtLevelEnd(const ModelAtLevelEnd&) = delete;
+    ModelAtLevelEnd& operator=(const ModelAtLevelEnd&) = delete;
+    void On(std::int32_t /*degree*/) {
+        money.push_back(model_.gameStruct.money_amount);
+        multiplier.push_back(model_.multipliers.successMultiplier);
+    }
+    std::vector<std::int32_t> money;
+    std::vector<std::int32_t> multiplier;
+
+private:
+    const Model& model_;
+};
+
 TEST_F(GameFlow, CompleteLevelPaysAndAnnouncesADegreeOfAtLeastOne) {
     BootAndPlace();
     Heard ended(EventManager::onLevelEnded);
+    const ModelAtLevelEnd seen(TheModel());
     TheModel().inGameCollection.cubeCount = 10;
     Generator().totalCollectablePoint = 100;
     struct Case {
@@ -377,6 +397,9 @@ TEST_F(GameFlow, CompleteLevelPaysAndAnnouncesADegreeOfAtLeastOne) {
         EXPECT_EQ(ended.values.back(), c.degree) << c.point;
         EXPECT_EQ(TheModel().multipliers.successMultiplier, c.degree) << c.point;
         EXPECT_EQ(TheModel().gameStruct.money_amount - money, 10 * c.degree) << c.point;
+        // The level end is announced with the degree in place and before the pay.
+        EXPECT_EQ(seen.multiplier.back(), c.degree) << c.point;
+        EXPECT_EQ(seen.money.back(), money) << c.point;
     }
     EXPECT_EQ(ended.values.size(), cases.size());
 }

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ostream>
 #include <vector>
 
 namespace {
@@ -57,6 +58,13 @@ struct WindowCase {
     std::vector<bool> shook;
 };
 
+void PrintTo(const WindowCase& c, std::ostream* os) {
+    *os << "gaps";
+    for (double gap : c.gaps) {
+        *os << ' ' << gap;
+    }
+}
+
 class ShakeWindowTest : public ShakeTest, public testing::WithParamInterface<WindowCase> {};
 
 TEST_P(ShakeWindowTest, RequestsWithinTheQuietWindowStartNoShakeAndRestartTheWindow) {
@@ -78,6 +86,8 @@ INSTANTIATE_TEST_SUITE_P(
     Requests, ShakeWindowTest,
     testing::Values(WindowCase{{}, {true}}, WindowCase{{0.5}, {true, false}},
                     WindowCase{{0.8}, {true, true}},
+                    // The window of a 0.6 s shake is 0.7 s, its end included.
+                    WindowCase{{0.7}, {true, false}}, WindowCase{{0.71}, {true, true}},
                     // Steady requests every 0.5 s keep the cube quiet until they pause.
                     WindowCase{{0.5, 0.5, 0.5, 0.8}, {true, false, false, false, true}}));
 
