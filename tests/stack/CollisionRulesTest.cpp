@@ -269,6 +269,8 @@ struct AvatarRule {
     int thingLayer;
     std::string state;
     Texts logged;
+    // The tagged cube already belongs to the stack (a display cube took it in the same step).
+    bool alreadyStacked = false;
 };
 
 class AvatarRuleTest : public RulesTest, public testing::WithParamInterface<AvatarRule> {};
@@ -278,6 +280,7 @@ TEST_P(AvatarRuleTest, EachTagActsWithAnEmptyStack) {
     managerNode.SetActive(false);
     PlayerCollision& avatar = Avatar();
     const Piece piece = MakePiece(rule.tag);
+    piece.cube.isStacked = rule.alreadyStacked;
     logs.Clear();
 
     avatar.OnContactBegin(piece.thing);
@@ -291,6 +294,8 @@ TEST_P(AvatarRuleTest, EachTagActsWithAnEmptyStack) {
 INSTANTIATE_TEST_SUITE_P(
     Tags, AvatarRuleTest,
     testing::Values(AvatarRule{tags::kPick, {"onObjectStacked"}, 12, "Push", {}},
+                    // The avatar pushes on its own touch, not only when a cube joins.
+                    AvatarRule{tags::kPick, {}, 0, "Push", {}, true},
                     AvatarRule{tags::kSortGate, {"onStackSort"}, 0, "", {}},
                     AvatarRule{tags::kDepositGate, {"onReactBack"}, 0, "ReactBack", {}},
                     AvatarRule{tags::kObstacleFront, {}, 0, "Jump", {}},
@@ -301,7 +306,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<AvatarRule>& param) {
         std::string name = param.param.tag;
         std::erase(name, '_');
-        return name;
+        return param.param.alreadyStacked ? name + "AlreadyStacked" : name;
     });
 
 class AvatarWithCubesTest : public RulesTest, public testing::WithParamInterface<const char*> {};
@@ -431,6 +436,49 @@ TEST_F(RulesTest, TheAnimationControllerTakesTheStackManagerOfTheCollisionRules)
     }
     EXPECT_EQ(StateOf(avatar), "Run");
 }
+
+// Pushing turns into running only on every tenth frame, once the run has started, with an
+// empty stack and while "Push" is on.
+struct RunRule {
+    const char* name;
+    bool started;
+    std::vector<int> stack;
+    E_PLAYER_ANIM_STATE asked;
+    // Frames (of 60, each asking `asked` again) that turned the avatar to running.
+    int turns;
+};
+
+class RunRuleTest : public RulesTest, public testing::WithParamInterface<RunRule> {};
+
+TEST_P(RunRuleTest, PushingTurnsIntoRunningOnEveryTenthFrameOnly) {
+    const RunRule& rule = GetParam();
+    PlayerCollision& avatar = Avatar();
+    Stack(rule.stack);
+    if (rule.started) {
+        EventManager::LevelStarted(1);
+    }
+    std::vector<std::int64_t> turnedAt;
+    for (int i = 0; i < 60; ++i) {
+        avatar.playerAnimation->SetPlayerAnimation(rule.asked, true);
+        world.Frame(stacktest::kStep);
+        if (StateOf(avatar) == "Run") {
+            turnedAt.push_back(world.GetTime().FrameCount());
+        }
+    }
+    ASSERT_EQ(static_cast<int>(turnedAt.size()), rule.turns);
+    // The engine's frame counter decides, not the frames since the run began.
+    for (const std::int64_t frame : turnedAt) {
+        EXPECT_EQ(frame % 10, 0) << "frame " << frame;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RunRuleTest,
+    testing::Values(RunRule{"EmptyStack", true, {}, E_PLAYER_ANIM_STATE::Push, 6},
+                    RunRule{"BeforeTheRun", false, {}, E_PLAYER_ANIM_STATE::Push, 0},
+                    RunRule{"CubesInTheStack", true, {4}, E_PLAYER_ANIM_STATE::Push, 0},
+                    RunRule{"NotPushing", true, {}, E_PLAYER_ANIM_STATE::Jump, 0}),
+    [](const testing::TestParamInfo<RunRule>& param) { return std::string(param.param.name); });
 
 // ---- the stack manager behind the rules ------------------------------------------------------
 
