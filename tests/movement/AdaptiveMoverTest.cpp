@@ -21,11 +21,13 @@
 #include "stack/StackManager.h"
 #include "stack/StackObject.h"
 #include "stack/StackPieceCollision.h"
+#include "ui/MaterialManager.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -301,6 +303,17 @@ TEST_P(SpillTest, ACutSpillsCopiesOfTheLostCubesOntoTheSpreadLayout) {
     const auto [s, cut] = GetParam();
     const auto from = static_cast<std::size_t>(cut);
     const std::size_t spilled = cut == 39 ? 0 : s - from;
+    // The selected series, loaded while the pool's cubes were parked and not listening.
+    // The manager's node stays inactive: only its list is read.
+    cw::Node& materialsNode = world.CreateNode("material manager");
+    materialsNode.SetActive(false);
+    auto& materials = materialsNode.AddComponent<MaterialManager>();
+    for (int r = 0; r < 11; ++r) {
+        materials.selectedMaterials->push_back(
+            std::make_shared<cw::Material>("series rank " + std::to_string(r)));
+    }
+    mover.materialManager = &materials;
+    EventManager::UserMaterialLoad(materials.selectedMaterials);
     // The stack runs in place until the slots hang at the follow height.
     mover.speed = 0.0f;
     EventManager::LevelStarted(1);
@@ -323,6 +336,10 @@ TEST_P(SpillTest, ACutSpillsCopiesOfTheLostCubesOntoTheSpreadLayout) {
         ASSERT_NE(at, loose.end());
         EXPECT_EQ((*at)->ObjectHierarcy(), RankAt(from + j));
         EXPECT_EQ((*at)->GetNode().Layer(), 7);
+        // Drawn in the selected series, like the cubes it was spilled from.
+        const auto rank = static_cast<std::size_t>(RankAt(from + j));
+        EXPECT_EQ((*at)->cubeMesh->GetNode().GetComponent<cw::MeshRenderer>()->GetMaterial(),
+                  (*materials.selectedMaterials)[rank]);
         EXPECT_NEAR(landing.y, CubeTemplate::kRestHeight, 0.01f); // on the surface
         EXPECT_LE(std::abs(landing.x), 6.0f);
         EXPECT_EQ(log.Count(cw::LogLevel::Info, "spreading ix :" + std::to_string(j)), 1);
