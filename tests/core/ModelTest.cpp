@@ -278,6 +278,8 @@ TEST(ModelSelectionTest, AnUnofferedStoredSelectionComesFromTheBackupOrTheFirstD
             EXPECT_EQ(log.CountContaining(cw::LogLevel::Warning, "\"selected_mat_index\""),
                       usable ? 0 : 1);
             EXPECT_EQ(log.Records().size(), usable ? 0u : 1u);
+            EXPECT_EQ(log.CountContaining(cw::LogLevel::Warning, "from the backup"),
+                      !usable && holds == BackupHolds::OfferedSelection ? 1 : 0);
             // The backup is only read.
             EXPECT_EQ(FileBytes(store.BackupFile()), backupBefore);
         }
