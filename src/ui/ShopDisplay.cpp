@@ -37,12 +37,13 @@ void ShopDisplay::OnFrame() {
 std::optional<ShopDisplay::Pose> ShopDisplay::FrameInView(const cw::CameraView& view, float aspect,
                                                           const cw::UiRect& area,
                                                           const Bounds& box) {
+    // The area in normalised device coordinates (-1 to 1 across and up): its centre, and
+    // its half size, which is its size as a fraction of the screen.
+    const cw::Vec2 centre = area.min + area.max - cw::Vec2{1.0f};
     const cw::Vec2 half = area.Size();
     if (!(half.x > 0.0f && half.y > 0.0f && aspect > 0.0f)) {
         return std::nullopt;
     }
-    // The area in normalised device coordinates (-1 to 1 across and up).
-    const cw::Vec2 centre = area.min + area.max - cw::Vec2{1.0f};
     const float tanUp = std::tan(glm::radians(view.fieldOfView) * 0.5f);
     const float tanAcross = tanUp * aspect;
     const cw::Vec3 ray =

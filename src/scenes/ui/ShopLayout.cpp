@@ -46,8 +46,8 @@ const cw::Vec4 kHeaderColor{0.10f, 0.12f, 0.24f, 1.0f};
 const cw::Vec4 kMoneyPillColor{1.0f, 1.0f, 1.0f, 0.14f};
 const cw::Vec4 kPageColor{0.90f, 0.92f, 0.98f, 1.0f};
 
-// A full-width band of the parent: height tall, its top edge at top below the parent's
-// top edge (or, with fromBottom, its bottom edge at that height above the parent's foot).
+// A full-width band of the parent, height tall: its top edge edge units below the
+// parent's top edge, or with fromBottom its bottom edge edge units above the parent's foot.
 cw::RectTransform& AddBand(cw::Node& parent, const std::string& name, float height, float edge,
                            bool fromBottom) {
     cw::RectTransform& rect =
