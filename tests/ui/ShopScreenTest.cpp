@@ -123,6 +123,15 @@ public:
         EXPECT_TRUE(later) << "no shown element " << after;
         return over;
     }
+    // The shown buttons under the element.
+    std::vector<const cw::Node*> ButtonsIn(const std::string& name) {
+        std::vector<const cw::Node*> shown;
+        Walk(*game.Find(name), shown);
+        std::erase_if(shown, [](const cw::Node* node) {
+            return node->GetComponent<cw::Button>() == nullptr;
+        });
+        return shown;
+    }
     // The part of that name somewhere under the element.
     const cw::Node* PartOf(const std::string& name, const std::string& part) {
         std::vector<const cw::Node*> shown;
@@ -217,6 +226,22 @@ TEST(ShopScreen, OnEveryScreenShapeTheTabsCellsMoneyAndDisplayCubesAreAllInView)
             }
             for (const char* tabName : kTabs) {
                 EXPECT_TRUE(Inside(window, shop.Rect(tabName))) << tabName;
+            }
+            // Only the chosen page's cells are there to press, and no two of the shop's
+            // buttons overlap.
+            for (std::size_t other = 0; other < kCategories.size(); ++other) {
+                EXPECT_EQ(shop.game.Shown(CellName(other, 0)), other == tab) << CellName(other, 0);
+            }
+            const std::vector<const cw::Node*> buttons = shop.ButtonsIn("ShopPanel");
+            EXPECT_EQ(buttons.size(), kTabs.size() + kCellsPerPage + 1);
+            for (std::size_t a = 0; a < buttons.size(); ++a) {
+                for (std::size_t b = a + 1; b < buttons.size(); ++b) {
+                    EXPECT_FALSE(
+                        Overlap(buttons[a]->GetComponent<cw::RectTransform>()->WorldRect(),
+                                buttons[b]->GetComponent<cw::RectTransform>()->WorldRect()))
+                        << buttons[a]->Parent()->Name() << "/" << buttons[a]->Name() << " and "
+                        << buttons[b]->Parent()->Name() << "/" << buttons[b]->Name();
+                }
             }
 
             // The money shows what the player has, and nothing is drawn over it.

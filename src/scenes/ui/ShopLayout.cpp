@@ -133,6 +133,8 @@ void AddWindow(cw::Node& shop, GUIManager& gui, ShopManager& manager, TabManager
     cw::Node& pages =
         AddRect(win, "Pages", anchor::kTop, kPagesSize, {0, -kPagesTop - kPagesSize.y * 0.5f})
             .GetNode();
+    std::array<cw::Button*, kCategoryNames.size()> choiceButtons{};
+    std::array<cw::Node*, kCategoryNames.size()> pageNodes{};
     for (std::size_t c = 0; c < kCategoryNames.size(); ++c) {
         const std::string category = kCategoryNames[c];
         cw::Button& tab = AddButton(
@@ -142,10 +144,11 @@ void AddWindow(cw::Node& shop, GUIManager& gui, ShopManager& manager, TabManager
                 {290, 80}, {0, 6});
         tabs.tabButtons.push_back(&tab.GetNode().AddComponent<TabTopButton>());
         gui.panelChoiceBtns.push_back(&tab);
+        choiceButtons[c] = &tab;
 
-        // Each page covers the ones beneath it, so only the page on top takes presses.
         cw::Image& page = AddBackground(pages, category + "Page", sprites.panel, kPageColor);
         gui.panels.push_back(page.GetNode().GetComponent<cw::RectTransform>());
+        pageNodes[c] = &page.GetNode();
         const std::vector<cw::SharedSprite>& thumbs = sprites.thumbnails[c];
         std::vector<ShopCell*>& cells = c == 0   ? manager.defShopCells
                                         : c == 1 ? manager.epicShopCells
@@ -157,6 +160,15 @@ void AddWindow(cw::Node& shop, GUIManager& gui, ShopManager& manager, TabManager
             cells.push_back(&AddCell(page.GetNode(), category + "Cell" + std::to_string(i), sprites,
                                      pos, thumbs));
         }
+    }
+    // The chosen tab's page comes on top (the screens' SelectedPanel) and only it is shown:
+    // the cells of the pages beneath would lie under its cells, unseen but still there.
+    for (std::size_t c = 0; c < pageNodes.size(); ++c) {
+        choiceButtons[c]->AddListener([pageNodes, c] {
+            for (std::size_t other = 0; other < pageNodes.size(); ++other) {
+                pageNodes[other]->SetActive(other == c);
+            }
+        });
     }
 }
 
