@@ -72,8 +72,10 @@ done
 # The completed screen's CLAIM button is green around its centre (canvas (540, 740) of
 # 1080 x 1920, y up: (270, 590) in the picture).
 "$check" "$dir/shots/completed.png" 540 960 200 --near 270 590 72 190 100 40 30 || status=1
-# The shop window's light panel around its centre.
-"$check" "$dir/shots/shop-epic.png" 540 960 200 --near 270 480 240 242 252 16 8 || status=1
+# The shop: its dark header across the top, and its window's light panel below the cells
+# (the middle of the screen is left to the display cubes).
+"$check" "$dir/shots/shop-epic.png" 540 960 200 --near 270 20 26 31 61 10 4 \
+    --near 270 922 223 228 248 16 6 || status=1
 # The sound switch (on for a new player) shows its green track.
 "$check" "$dir/shots/settings.png" 540 960 200 --near 405 350 77 204 115 40 8 || status=1
 [ "$status" = 0 ] || fail "a screenshot check failed"

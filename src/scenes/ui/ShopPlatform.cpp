@@ -7,15 +7,42 @@
 #include "platform/runtime/Scene.h"
 #include "scenes/templates/CubeTemplate.h"
 #include "scenes/templates/TemplateParts.h"
+#include "ui/ShopDisplay.h"
 
+#include <algorithm>
 #include <string>
 
 namespace scenes::ui {
 namespace {
 
-// Two rows in front of the run camera: six cubes behind, five in front.
+using cw::Vec3;
+
 constexpr float kSide = 1.5f;
 constexpr float kGap = 1.9f;
+// The upper step holds the first six ranks, the lower one the other five, set forward
+// and lower so that no cube hides another from a camera at the height of the display.
+constexpr int kUpperCount = 6;
+constexpr float kStepRise = 1.8f;
+constexpr float kStepDepth = 1.7f;
+constexpr float kPlinthWidth = 12.5f;
+constexpr float kPlinthFront = -1.0f;
+constexpr float kPlinthBack = kStepDepth + 1.0f;
+
+// Where a rank's cube stands, its centre relative to the display's origin.
+Vec3 CubeCentre(int rank) {
+    const bool upper = rank < kUpperCount;
+    const int column = upper ? rank : rank - kUpperCount;
+    const int columns = upper ? kUpperCount : qv::tarn::globalDefines::kRankCount - kUpperCount;
+    const float x = (static_cast<float>(column) - static_cast<float>(columns - 1) * 0.5f) * kGap;
+    return {x, kSide * 0.5f + (upper ? kStepRise : 0.0f), upper ? kStepDepth : 0.0f};
+}
+
+// A value's label keeps within its cube's face: four digits are drawn smaller.
+float LabelSize(std::size_t digits) {
+    constexpr float kLargest = 0.5f;
+    constexpr float kFaceWidthPerDigit = kSide * 0.77f;
+    return std::min(kLargest, kFaceWidthPerDigit / static_cast<float>(digits));
+}
 
 } // namespace
 
@@ -24,26 +51,32 @@ ShopPlatform BuildShopPlatform(cw::Scene& scene) {
     cw::Node& root = scene.CreateNode("shopPlatform");
     root.SetPosition({0.0f, 1.2f, 9.0f});
     platform.node = &root;
+    const float depth = kPlinthBack - kPlinthFront;
     cw::parts::AddMesh(root, "Plinth", "shop_plinth", cw::parts::palette::kNavy,
-                       {0.0f, -0.25f, 1.0f}, {12.5f, 0.5f, 5.0f});
+                       {0.0f, -0.25f, (kPlinthFront + kPlinthBack) * 0.5f},
+                       {kPlinthWidth, 0.5f, depth});
+    cw::parts::AddMesh(root, "PlinthStep", "shop_plinth", cw::parts::palette::kNavy,
+                       {0.0f, kStepRise * 0.5f, kStepDepth}, {kPlinthWidth, kStepRise, 2.0f});
     const auto& meshes = CubeAssets::Meshes();
     const auto& materials = *CubeAssets::DefaultMaterials();
     for (int rank = 0; rank < qv::tarn::globalDefines::kRankCount; ++rank) {
-        const bool back = rank < 6;
-        const int column = back ? rank : rank - 6;
-        const int columns = back ? 6 : 5;
-        const float x =
-            (static_cast<float>(column) - static_cast<float>(columns - 1) * 0.5f) * kGap;
+        const Vec3 centre = CubeCentre(rank);
         cw::Node& cube = root.CreateChild("ShopCube" + std::to_string(rank));
-        cube.SetLocalPosition({x, kSide * 0.5f, back ? 2.2f : 0.0f});
-        cube.SetLocalScale(cw::Vec3{kSide});
+        cube.SetLocalPosition(centre);
+        cube.SetLocalScale(Vec3{kSide});
         const auto index = static_cast<std::size_t>(rank);
         cube.AddComponent<cw::MeshSlot>(meshes[index]);
         platform.cubes.push_back(&cube.AddComponent<cw::MeshRenderer>(materials[index]));
-        cw::parts::AddLabel(root, "ShopCubeLabel" + std::to_string(rank), std::to_string(2 << rank),
-                            0.5f, cw::parts::palette::kWhite,
-                            {x, kSide * 0.5f, (back ? 2.2f : 0.0f) - kSide * 0.5f - 0.02f});
+        const std::string value = std::to_string(2 << rank);
+        cw::parts::AddLabel(root, "ShopCubeLabel" + std::to_string(rank), value,
+                            LabelSize(value.size()), cw::parts::palette::kWhite,
+                            centre - Vec3{0.0f, 0.0f, kSide * 0.5f + 0.02f});
     }
+    auto& display = root.AddComponent<ShopDisplay>();
+    const float top = kStepRise + kSide;
+    display.bounds = {{0.0f, (top - 0.5f) * 0.5f, (kPlinthFront + kPlinthBack) * 0.5f},
+                      {kPlinthWidth, top + 0.5f, depth}};
+    platform.display = &display;
     root.SetActive(false);
     return platform;
 }
