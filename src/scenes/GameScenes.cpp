@@ -81,7 +81,7 @@ void BuildCameraRig(cw::Scene& scene, cw::Node& avatar) {
     end.SetFollow(&avatar);
     end.SetLookAt(&avatar);
     end.followOffset = {0.0f, 18.0f, -14.0f};
-    end.lookAtOffset = {0.0f, 3.0f, 8.0f};
+    end.lookAtOffset = {0.0f, 5.0f, 10.0f};
     endNode.SetActive(false);
 
     auto& controller = rig.CreateChild("CameraController").AddComponent<CameraController>();
