@@ -319,10 +319,10 @@ struct RigInView {
         if (!root) {
             return rig;
         }
-        auto component = [root](const char* name) -> cw::Node* { return root->FindChild(name); };
-        rig.brain = component(scenes::kMainCameraName)->GetComponent<cw::CameraBrain>();
-        rig.runCamera = component(scenes::kRunCameraName)->GetComponent<cw::VirtualCamera>();
-        rig.endCamera = component(scenes::kLevelEndCameraName)->GetComponent<cw::VirtualCamera>();
+        auto child = [root](const char* name) -> cw::Node* { return root->FindChild(name); };
+        rig.brain = child(scenes::kMainCameraName)->GetComponent<cw::CameraBrain>();
+        rig.runCamera = child(scenes::kRunCameraName)->GetComponent<cw::VirtualCamera>();
+        rig.endCamera = child(scenes::kLevelEndCameraName)->GetComponent<cw::VirtualCamera>();
         if (const GameManager* manager = GameManager::instance.Get()) {
             if (Player* player = manager->player.Get()) {
                 rig.avatar = &player->GetNode();
