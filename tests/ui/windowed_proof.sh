@@ -62,15 +62,16 @@ timeout 120 "$exe" --script "$dir/menus.txt" --data-dir "$dir/menus" --seed 5 --
 timeout 300 "$exe" --script "$dir/run.txt" --autoplay --levels 1 --data-dir "$dir/run" --seed 5 \
     --fast --window 540x960 >"$dir/run.out" 2>&1 || { cat "$dir/run.out"; fail "the level run failed"; }
 
-# The ladder's foot is reached 39.0 s after the run starts, whatever the degree; the dance
-# starts 0.34 k s later and the completed screen comes 0.5 k + 1.5 s later. The dance is
-# pictured halfway between the two.
+# The runner reaches the ladder's foot 5.8 s after the level-end camera takes over (the
+# way from the level end's entry at half speed), whatever the degree; the dance starts
+# 0.34 k s later and the completed screen comes 0.5 k + 1.5 s later. The dance is pictured
+# halfway between the two.
 ends=(1 5 11)
 for k in "${ends[@]}"; do
-    dance=$(awk -v k="$k" 'BEGIN { print 39.0 + 0.42 * k + 0.75 }')
+    dance=$(awk -v k="$k" 'BEGIN { print 5.8 + 0.42 * k + 0.75 }')
     mkdir -p "$dir/end-$k"
     cat > "$dir/end-$k.txt" <<SCRIPT
-waitfor InGameUI 10
+waitfor LevelEndCamera 180
 wait $dance
 screenshot $dir/shots/end-$k-dance.png
 waitfor LevelCompleted 180
