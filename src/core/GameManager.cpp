@@ -239,6 +239,10 @@ void GameManager::CompleteLevel() {
     if (degree <= 1) {
         degree = 1;
     }
+    if (endDegree) {
+        Log().Info("GameManager: degree {} replaced by {} (--end-degree)", degree, *endDegree);
+        degree = *endDegree;
+    }
     model->multipliers.successMultiplier = degree;
     EventManager::LevelEnded(degree);
     if (Player* avatar = player.Get()) {

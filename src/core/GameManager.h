@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 namespace cw {
 class Scene;
@@ -50,6 +51,9 @@ public:
     cw::WeakRef<StackManager> stackManager;
     // The cube that starts every run in front of the avatar; copied from the generator.
     cw::WeakRef<qv::tarn::globalDefines::StackObject> firstCube;
+    // A test tool (the --end-degree option): when set, every level ends at this success
+    // degree (1 to 11) whatever was banked. Empty in play.
+    std::optional<std::int32_t> endDegree;
 
     GameManager();
     ~GameManager() override;

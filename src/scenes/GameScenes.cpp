@@ -51,33 +51,37 @@ void BuildBootScene(cw::Scene& scene) {
     scene.CreateNode("AppManager").AddComponent<AppManager>();
 }
 
-void BuildManagersScene(cw::Scene& scene) {
-    scene.CreateNode("GameManager").AddComponent<GameManager>();
+void BuildManagersScene(cw::Scene& scene, std::optional<std::int32_t> endDegree) {
+    scene.CreateNode("GameManager").AddComponent<GameManager>().endDegree = endDegree;
 }
 
-// The run camera sits behind and above the avatar with the visible stack (up to 84 units
-// ahead) in view; the level-end camera takes over when the avatar enters the level end
-// and frames the ladder from the side and behind.
+// The run camera sits behind and high above the avatar: steep enough that the cube next
+// to the avatar (slot 0, the biggest after a sort) shows above the runner's head, with
+// the visible stack (up to 84 units ahead) in view. The level-end camera takes over when
+// the avatar enters the level end and follows it from behind and high above: it passes
+// over the calculator's gantry (6 above its beam) instead of through it, and at the top
+// of every degree's climb, from the lowest step to the highest, it looks down on the
+// dancing runner with the ladder around it.
 void BuildCameraRig(cw::Scene& scene, cw::Node& avatar) {
-    cw::Node& rig = scene.CreateNode("CameraRig");
-    rig.CreateChild("MainCamera").AddComponent<cw::CameraBrain>();
+    cw::Node& rig = scene.CreateNode(kCameraRigName);
+    rig.CreateChild(kMainCameraName).AddComponent<cw::CameraBrain>();
 
-    auto& run = rig.CreateChild("RunCamera").AddComponent<cw::VirtualCamera>();
+    auto& run = rig.CreateChild(kRunCameraName).AddComponent<cw::VirtualCamera>();
     run.priority = 10;
     run.fieldOfView = 60.0f;
     run.SetFollow(&avatar);
     run.SetLookAt(&avatar);
-    run.followOffset = {0.0f, 16.0f, -15.0f};
-    run.lookAtOffset = {0.0f, 0.0f, 18.0f};
+    run.followOffset = {0.0f, 24.0f, -14.0f};
+    run.lookAtOffset = {0.0f, 0.0f, 20.0f};
 
-    cw::Node& endNode = rig.CreateChild("LevelEndCamera");
+    cw::Node& endNode = rig.CreateChild(kLevelEndCameraName);
     auto& end = endNode.AddComponent<cw::VirtualCamera>();
     end.priority = 20;
     end.fieldOfView = 55.0f;
     end.SetFollow(&avatar);
     end.SetLookAt(&avatar);
-    end.followOffset = {5.0f, 8.0f, -16.0f};
-    end.lookAtOffset = {0.0f, 6.0f, 10.0f};
+    end.followOffset = {0.0f, 18.0f, -14.0f};
+    end.lookAtOffset = {0.0f, 5.0f, 10.0f};
     endNode.SetActive(false);
 
     auto& controller = rig.CreateChild("CameraController").AddComponent<CameraController>();
@@ -253,7 +257,10 @@ cw::GameDefinition CubewayGame() {
         cw::World& world = app.GetWorld();
         cw::ApplyLayerContacts(world.Physics());
         world.RegisterScene({kBootScene, kBootSceneName, BuildBootScene});
-        world.RegisterScene({kManagersScene, kManagersSceneName, BuildManagersScene});
+        world.RegisterScene({kManagersScene, kManagersSceneName,
+                             [endDegree = app.Options().endDegree](cw::Scene& scene) {
+                                 BuildManagersScene(scene, endDegree);
+                             }});
         world.RegisterScene({kGameScene, kGameSceneName,
                              [data](cw::Scene& scene) { BuildGameScene(scene, *data); }});
         if (app.Options().autoplay) {

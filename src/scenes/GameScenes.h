@@ -24,6 +24,13 @@ inline constexpr const char* kBootSceneName = "Boot";
 inline constexpr const char* kManagersSceneName = "Managers";
 inline constexpr const char* kGameSceneName = "GameScene";
 
+// Node names of the camera rig in "GameScene": the root, the main camera (the brain), the
+// run's and the level end's virtual cameras.
+inline constexpr const char* kCameraRigName = "CameraRig";
+inline constexpr const char* kMainCameraName = "MainCamera";
+inline constexpr const char* kRunCameraName = "RunCamera";
+inline constexpr const char* kLevelEndCameraName = "LevelEndCamera";
+
 // Authored data read at start-up, before the store opens.
 struct GameData {
     std::vector<LevelStruct> levels;

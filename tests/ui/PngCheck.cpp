@@ -2,7 +2,8 @@
 // on python on CI):
 //
 //   png_check FILE WIDTH HEIGHT MIN_COLOURS [--near X Y R G B TOLERANCE RADIUS]...
-//             [--differs OTHER PERCENT]...
+//             [--differs OTHER PERCENT]... [--count R G B TOLERANCE MIN_PIXELS]...
+//             [--dark LEVEL PERCENT]
 //
 // The PNG must be WIDTH x HEIGHT pixels and hold at least MIN_COLOURS distinct RGB
 // colours (a blank or single-colour frame fails). Each --near asks for at least one
@@ -10,6 +11,10 @@
 // channel is within TOLERANCE of R G B (0..255). Each --differs asks that at least
 // PERCENT of the pixels differ clearly (by more than 24 in some channel) from the
 // same pixels of the PNG OTHER: a picture of another moment, not the same frame again.
+// Each --count asks for at least MIN_PIXELS pixels anywhere in the picture within
+// TOLERANCE of R G B (something of that colour is in view, e.g. the runner). --dark asks
+// that at most PERCENT of the pixels have every channel below LEVEL: no large black area,
+// as a frame half filled by the inside of something shows.
 // Prints what failed and exits 1.
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
@@ -19,6 +24,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -31,6 +37,17 @@ constexpr int kClearDifference = 24;
 struct Differs {
     std::string other;
     int percent = 0;
+};
+
+struct Count {
+    int rgb[3] = {0, 0, 0};
+    int tolerance = 0;
+    int minPixels = 0;
+};
+
+struct Dark {
+    int level = 0;
+    int percent = 100;
 };
 
 struct Near {
@@ -50,9 +67,24 @@ bool ToInt(const char* text, int& out) {
     return true;
 }
 
+// Reads the `count` integers that follow the option at argv[at]; false when they are
+// missing or not numbers.
+bool ReadInts(int argc, char** argv, int at, int* const* fields, int count) {
+    if (at + count >= argc) {
+        return false;
+    }
+    for (int f = 0; f < count; ++f) {
+        if (!ToInt(argv[at + 1 + f], *fields[f])) {
+            return false;
+        }
+    }
+    return true;
+}
+
 int Usage() {
     std::fprintf(stderr, "usage: png_check FILE WIDTH HEIGHT MIN_COLOURS "
-                         "[--near X Y R G B TOLERANCE RADIUS]... [--differs OTHER PERCENT]...\n");
+                         "[--near X Y R G B TOLERANCE RADIUS]... [--differs OTHER PERCENT]... "
+                         "[--count R G B TOLERANCE MIN_PIXELS]... [--dark LEVEL PERCENT]\n");
     return 2;
 }
 
@@ -69,6 +101,8 @@ int main(int argc, char** argv) {
     }
     std::vector<Near> nears;
     std::vector<Differs> differs;
+    std::vector<Count> counts;
+    std::optional<Dark> dark;
     for (int i = 5; i < argc;) {
         if (std::string(argv[i]) == "--differs") {
             Differs d;
@@ -80,15 +114,31 @@ int main(int argc, char** argv) {
             i += 3;
             continue;
         }
-        Near n;
-        int* fields[] = {&n.x, &n.y, &n.rgb[0], &n.rgb[1], &n.rgb[2], &n.tolerance, &n.radius};
-        if (std::string(argv[i]) != "--near" || i + 8 > argc) {
-            return Usage();
-        }
-        for (int f = 0; f < 7; ++f) {
-            if (!ToInt(argv[i + 1 + f], *fields[f])) {
+        if (std::string(argv[i]) == "--count") {
+            Count n;
+            int* const fields[] = {&n.rgb[0], &n.rgb[1], &n.rgb[2], &n.tolerance, &n.minPixels};
+            if (!ReadInts(argc, argv, i, fields, 5)) {
                 return Usage();
             }
+            counts.push_back(n);
+            i += 6;
+            continue;
+        }
+        if (std::string(argv[i]) == "--dark") {
+            Dark n;
+            int* const fields[] = {&n.level, &n.percent};
+            if (!ReadInts(argc, argv, i, fields, 2)) {
+                return Usage();
+            }
+            dark = n;
+            i += 3;
+            continue;
+        }
+        Near n;
+        int* const fields[] = {&n.x,      &n.y,         &n.rgb[0], &n.rgb[1],
+                               &n.rgb[2], &n.tolerance, &n.radius};
+        if (std::string(argv[i]) != "--near" || !ReadInts(argc, argv, i, fields, 7)) {
+            return Usage();
         }
         nears.push_back(n);
         i += 8;
@@ -156,6 +206,41 @@ int main(int argc, char** argv) {
             ok = false;
         }
     }
+    const std::size_t all = static_cast<std::size_t>(width) * height;
+    // The largest channel difference between pixel i and a colour.
+    auto distance = [data](std::size_t i, const int* rgb) {
+        int worst = 0;
+        for (int c = 0; c < 3; ++c) {
+            worst = std::max(worst, std::abs(data[i * 3 + c] - rgb[c]));
+        }
+        return worst;
+    };
+    for (const Count& n : counts) {
+        std::size_t found = 0;
+        for (std::size_t i = 0; i < all; ++i) {
+            found += distance(i, n.rgb) <= n.tolerance ? 1 : 0;
+        }
+        if (found < static_cast<std::size_t>(n.minPixels)) {
+            std::printf("%s: %zu pixels within %d of rgb(%d, %d, %d), expected at least %d\n",
+                        file.c_str(), found, n.tolerance, n.rgb[0], n.rgb[1], n.rgb[2],
+                        n.minPixels);
+            ok = false;
+        }
+    }
+    if (dark) {
+        std::size_t below = 0;
+        for (std::size_t i = 0; i < all; ++i) {
+            below +=
+                std::max({data[i * 3], data[i * 3 + 1], data[i * 3 + 2]}) < dark->level ? 1 : 0;
+        }
+        const double percent = 100.0 * static_cast<double>(below) / static_cast<double>(all);
+        if (percent > dark->percent) {
+            std::printf("%s: %.1f%% of the pixels are darker than %d in every channel, expected "
+                        "at most %d%%\n",
+                        file.c_str(), percent, dark->level, dark->percent);
+            ok = false;
+        }
+    }
     for (const Differs& d : differs) {
         int otherWidth = 0, otherHeight = 0, otherChannels = 0;
         std::unique_ptr<unsigned char, void (*)(void*)> other(
@@ -184,8 +269,10 @@ int main(int argc, char** argv) {
         }
     }
     if (ok) {
-        std::printf("%s: %dx%d, %zu colours, %zu colour and %zu difference checks passed\n",
-                    file.c_str(), width, height, colours.size(), nears.size(), differs.size());
+        std::printf("%s: %dx%d, %zu colours, %zu colour, %zu count, %zu difference and %d dark "
+                    "checks passed\n",
+                    file.c_str(), width, height, colours.size(), nears.size(), counts.size(),
+                    differs.size(), dark ? 1 : 0);
     }
     return ok ? 0 : 1;
 }

@@ -7,8 +7,11 @@
 # dance, the completed screen) and checks the PNGs with png_check: the right size, a real
 # picture (many colours), the colour each screen must show where it must show it, and
 # each moment of the level a picture of its own. The moments are game times of the
-# seed-5 level 1, which --fast plays the same way every time. Then a short
-# --bench-frames run must print its report and exit 0.
+# seed-5 level 1, which --fast plays the same way every time. The same level is then
+# played to the success degrees 1, 5 and 11 (--end-degree, a test tool) and pictured at the
+# top of the climb and under the completed screen: the runner must be in view and the
+# scene fully drawn behind it. Then a short --bench-frames run must print its report and
+# exit 0.
 set -euo pipefail
 exe="$1"
 check="$2"
@@ -59,6 +62,29 @@ timeout 120 "$exe" --script "$dir/menus.txt" --data-dir "$dir/menus" --seed 5 --
 timeout 300 "$exe" --script "$dir/run.txt" --autoplay --levels 1 --data-dir "$dir/run" --seed 5 \
     --fast --window 540x960 >"$dir/run.out" 2>&1 || { cat "$dir/run.out"; fail "the level run failed"; }
 
+# The runner reaches the ladder's foot 5.8 s after the level-end camera takes over (the
+# way from the level end's entry at half speed), whatever the degree; the dance starts
+# 0.34 k s later and the completed screen comes 0.5 k + 1.5 s later. The dance is pictured
+# halfway between the two.
+ends=(1 5 11)
+for k in "${ends[@]}"; do
+    dance=$(awk -v k="$k" 'BEGIN { print 5.8 + 0.42 * k + 0.75 }')
+    mkdir -p "$dir/end-$k"
+    cat > "$dir/end-$k.txt" <<SCRIPT
+waitfor LevelEndCamera 180
+wait $dance
+screenshot $dir/shots/end-$k-dance.png
+waitfor LevelCompleted 180
+screenshot $dir/shots/end-$k-completed.png
+quit
+SCRIPT
+    timeout 300 "$exe" --script "$dir/end-$k.txt" --autoplay --levels 1 --end-degree "$k" \
+        --data-dir "$dir/end-$k" --seed 5 --fast --window 540x960 >"$dir/end-$k.out" 2>&1 ||
+        { cat "$dir/end-$k.out"; fail "the level played to degree $k failed"; }
+    grep -q "^level 1: degree $k," "$dir/end-$k.out" ||
+        { cat "$dir/end-$k.out"; fail "the level did not end at degree $k"; }
+done
+
 # Every picture: 540 x 960 and far from uniform.
 status=0
 "$check" "$dir/shots/main.png" 540 960 200 || status=1
@@ -78,6 +104,18 @@ done
     --near 270 922 223 228 248 16 6 || status=1
 # The sound switch (on for a new player) shows its green track.
 "$check" "$dir/shots/settings.png" 540 960 200 --near 405 350 77 204 115 40 8 || status=1
+# Every degree's ending: the runner's blue in view at the top of the climb (about 2,000
+# pixels of it; none when something hides the runner) and, dimmed, under the completed
+# screen; no large black area (the inside of something the camera drove into); and each
+# degree's picture its own.
+for k in "${ends[@]}"; do
+    differs=()
+    [ "$k" = 1 ] || differs=(--differs "$dir/shots/end-1-dance.png" 10)
+    "$check" "$dir/shots/end-$k-dance.png" 540 960 200 --count 38 95 200 30 500 --dark 40 15 \
+        "${differs[@]}" || status=1
+    "$check" "$dir/shots/end-$k-completed.png" 540 960 200 --count 13 32 62 10 500 --dark 40 15 \
+        --near 270 590 72 190 100 40 30 || status=1
+done
 [ "$status" = 0 ] || fail "a screenshot check failed"
 
 timeout 120 "$exe" --bench-frames 60 --data-dir "$dir/bench" --seed 5 --window 540x960 \

@@ -61,6 +61,10 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     auto* levelsOpt =
         cli.add_option("--levels", levels, "With --autoplay: play N levels, then quit")
             ->check(CLI::PositiveNumber);
+    std::int32_t endDegree = 0;
+    auto* endDegreeOpt = cli.add_option("--end-degree", endDegree,
+                                        "Test tool: every level ends at success degree K (1 to 11)")
+                             ->check(CLI::Range(1, 11));
     std::string script;
     auto* scriptOpt =
         cli.add_option("--script", script, "Play a UI automation script")->check(CLI::ExistingFile);
@@ -115,6 +119,9 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     }
     if (*levelsOpt) {
         opts.levels = levels;
+    }
+    if (*endDegreeOpt) {
+        opts.endDegree = endDegree;
     }
     if (*scriptOpt) {
         opts.script = std::filesystem::path(script);

@@ -30,6 +30,9 @@ struct AppOptions {
     bool autoplay = false;
     // With autoplay: play this many levels, then quit.
     std::optional<std::int32_t> levels;
+    // A test tool (--end-degree K, 1 to 11): every level ends at success degree K whatever
+    // was banked, so that a picture of any ending can be taken on purpose.
+    std::optional<std::int32_t> endDegree;
     // A UI automation script to play (see ScriptPlayer.h).
     std::optional<std::filesystem::path> script;
     // The window's size in points (--window WxH), when not fullscreen.

@@ -35,9 +35,14 @@ constexpr float kWidth = PlatformTemplate::kWidth;
 // Entries span the platform from the surface to 8 above it.
 constexpr Vec3 kEntrySize{kWidth, 8.0f, 1.0f};
 constexpr float kEntryHeight = 4.0f;
-// The arch: pillars and roof 11 high, the screen hanging under the roof's front edge.
+// The gantry: two pillars 11 high along the calculator's sides and, across their front
+// ends, a beam the screen hangs from. It has no roof: the level-end camera passes above
+// it and sees the runner between the pillars, and a roof would hide the runner and fill
+// the view at the ladder's foot.
 constexpr float kArchHeight = 11.0f;
 constexpr float kScreenHeight = 8.8f;
+constexpr float kBeamHeight = 1.2f;
+constexpr float kBeamDepth = 1.0f;
 // Display cubes land 23 to 34.7 past the entry, at about 2.7 above the surface; the
 // deposit zone covers that (plus half a cube) across the platform.
 constexpr Vec3 kDepositZoneSize{kWidth + 1.0f, 7.0f, 13.5f};
@@ -63,7 +68,8 @@ void BuildLevelEnd(Node& root, const T::Extend& extend) {
     AddMesh(root, "floor", "level_end_floor", kSlateLight, {0.0f, Height(-0.5f), 12.75f},
             {kWidth, 1.0f, 14.5f});
 
-    // The calculator: its own collider is the arch's passage, met by cubes and avatar.
+    // The calculator: its own collider is the passage between its pillars, met by cubes and
+    // avatar.
     Node& calculator = root.CreateChild("calculator");
     calculator.SetLocalPosition({0.0f, 0.0f, T::kCalculatorZ});
     const float passage = 8.0f;
@@ -91,8 +97,9 @@ void BuildLevelEnd(Node& root, const T::Extend& extend) {
             {-pillarX, Height(kArchHeight * 0.5f), 0.0f}, {1.2f, kArchHeight, T::kCalculatorDepth});
     AddMesh(calculator, "pillar_right", "calculator_pillar", kNavy,
             {pillarX, Height(kArchHeight * 0.5f), 0.0f}, {1.2f, kArchHeight, T::kCalculatorDepth});
-    AddMesh(calculator, "roof", "calculator_roof", kNavy, {0.0f, Height(kArchHeight + 0.4f), 0.0f},
-            {2.0f * pillarX + 1.2f, 0.8f, T::kCalculatorDepth});
+    AddMesh(calculator, "beam", "calculator_roof", kNavy,
+            {0.0f, Height(kArchHeight + 0.2f), front - 0.2f},
+            {2.0f * pillarX + 1.2f, kBeamHeight, kBeamDepth});
 
     // The ladder node sits at world height 0, so its children's local y is their height.
     Node& ladder = root.CreateChild("ladder");
@@ -132,7 +139,7 @@ void BuildLevelEnd(Node& root, const T::Extend& extend) {
                                    T::kStepRise * static_cast<float>(T::kStepCount - 1),
                                0.0f});
 
-    // The entrance's near face is at kLadderEntranceZ, right where the arch ends.
+    // The entrance's near face is at kLadderEntranceZ, right where the calculator ends.
     Node& entrance = root.CreateChild("ladder_entrance");
     entrance.SetLocalPosition({0.0f, Height(kEntryHeight), T::kLadderEntranceZ + 0.5f});
     MakeCollider(entrance, kEntrySize, tags::kLadderEntrance, layers::kDefault);

@@ -5,7 +5,7 @@
 // local z:
 //   -20     "entry"            tag "level_end": the first display cube starts the flight to
 //                              the calculator, the avatar's contact halves its speed
-//    1..15  "calculator"       the arch the avatar runs through (the Calculator's own
+//    1..15  "calculator"       the gantry the avatar runs through (the Calculator's own
 //                              contacts); display cubes land in it, 23 to 34.7 past the
 //                              entry, inside its deposit zone
 //   15      "ladder_entrance"  the avatar's contact completes the level; the climb starts
@@ -28,7 +28,8 @@
 //       3 "particle"       ParticleSystem "sparks"
 //       4 "level_end_confetti"  ParticleSystem "confetti", inactive
 //       5 "level_end_particle"  ParticleSystem "glow", playing while active
-//       6 "pillar_left", 7 "pillar_right", 8 "roof"
+//       6 "pillar_left", 7 "pillar_right", 8 "beam" (across the front, carrying the
+//                                  screen; the calculator has no roof)
 //   "ladder"           at world height 0: the place for Stairs
 //       "step_0" ... "step_58"    mesh "ladder_step", renderer off until raised
 //       "markers" > "marker_0" ... "marker_11"   each: 0 "marker_plate" (renderer to
@@ -57,7 +58,7 @@ struct LevelEndTemplate {
     // Local z of the pieces along the run (see above).
     static constexpr float kEntryZ = -20.0f;
     static constexpr float kCalculatorZ = 8.0f;
-    // Length of the calculator's arch along the run.
+    // Length of the calculator along the run (its pillars and its trigger).
     static constexpr float kCalculatorDepth = 14.0f;
     static constexpr float kLadderEntranceZ = 15.0f;
     // The ladder: step i at z kFirstStepZ + kStepRun i, rising to world height

@@ -12,7 +12,7 @@ cw::ParsedCommandLine Parse(std::vector<std::string> args) {
 
 TEST(CommandLine, ReadsEveryOption) {
     const auto parsed = Parse({"--headless", "--fast", "--frames", "300", "--data-dir", "/tmp/x",
-                               "--seed", "42", "--no-analytics"});
+                               "--seed", "42", "--no-analytics", "--end-degree", "11"});
     ASSERT_TRUE(parsed.options);
     const cw::AppOptions& o = *parsed.options;
     EXPECT_TRUE(o.headless);
@@ -21,6 +21,7 @@ TEST(CommandLine, ReadsEveryOption) {
     EXPECT_EQ(o.dataDir, std::filesystem::path("/tmp/x"));
     EXPECT_EQ(o.seed, 42u);
     EXPECT_FALSE(o.analytics);
+    EXPECT_EQ(o.endDegree, 11);
     EXPECT_FALSE(o.assetsDir);
 }
 
@@ -29,6 +30,7 @@ TEST(CommandLine, DefaultsLeaveOptionalValuesUnset) {
     ASSERT_TRUE(parsed.options);
     EXPECT_FALSE(parsed.options->frames);
     EXPECT_FALSE(parsed.options->seed);
+    EXPECT_FALSE(parsed.options->endDegree);
     EXPECT_TRUE(parsed.options->analytics);
 }
 
@@ -51,6 +53,8 @@ INSTANTIATE_TEST_SUITE_P(Table, CommandLineErrors,
                                          BadCase{{"--frames", "ten"}, "--frames"},
                                          BadCase{{"--seed", "-3"}, "--seed"},
                                          BadCase{{"--bogus"}, "--bogus"},
+                                         BadCase{{"--end-degree", "0"}, "--end-degree"},
+                                         BadCase{{"--end-degree", "12"}, "--end-degree"},
                                          BadCase{{"--assets", "/no/such/dir"}, "/no/such/dir"},
                                          BadCase{{"--data-dir"}, "--data-dir"}));
 
