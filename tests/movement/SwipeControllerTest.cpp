@@ -10,6 +10,7 @@
 #include "platform/runtime/World.h"
 #include "platform/services/Random.h"
 #include "platform/store/Store.h"
+#include "support/RunCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -29,15 +30,7 @@ constexpr cw::Ticks kFrame = cw::kTicksPerSecond / 30;
 constexpr int kScreenWidth = 1280;
 constexpr float kEdge = 44.8f;
 
-// Counts the runs started (onLevelStarted raised by the game manager's OnTapToPlay).
-struct RunCounter {
-    RunCounter() { EventManager::onLevelStarted.Subscribe(this, &RunCounter::On); }
-    ~RunCounter() { EventManager::onLevelStarted.Unsubscribe(this, &RunCounter::On); }
-    RunCounter(const RunCounter&) = delete;
-    RunCounter& operator=(const RunCounter&) = delete;
-    void On(std::int32_t /*level*/) { ++runs; }
-    int runs = 0;
-};
+using cwtest::RunCounter;
 
 // A world with an input, a game manager and a swipe input on its own node.
 struct SwipeWorld {

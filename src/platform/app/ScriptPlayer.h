@@ -167,6 +167,9 @@ private:
     Loaded<Vec2> ElementCentre(const std::string& name) const;
     // A point in reference pixels in screen pixels, or what was found instead of a canvas.
     Loaded<Vec2> ReferenceToScreen(Vec2 reference) const;
+    // A canvas of the active scene is too new to take presses (UiEventSystem): a press
+    // waits for it, as a person's would for the screen to appear.
+    bool ScreensSettling() const;
     // At least this many seconds of game time have passed since the command began.
     bool Reached(double seconds) const;
     Step Fail(const ScriptCommand& command, const std::string& expected, const std::string& found);
