@@ -27,6 +27,8 @@
 // far as it can without a frame passing, and injects that frame's events. While a scene
 // load is pending (before the first scene, and between levels) it waits a frame. A
 // command that injects input lets one frame see it before the next command runs. A
+// press (click, tap, drag) waits while a canvas of the active scene is too new to take
+// presses (UiEventSystem::kSettleSeconds), as a person waits to see a new screen. A
 // failed check (or a waitfor timeout, a click on a missing or hidden element) prints
 // "<file>:<line>: <the line>", "expected: ..." and "found: ..." and asks to quit with
 // status 3.

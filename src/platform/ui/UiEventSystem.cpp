@@ -45,7 +45,7 @@ void UiEventSystem::OnFrame() {
                                 static_cast<float>(input_->ScreenHeight())});
     // The first frame's presses were made before the canvas was ever drawn; its second
     // frame is the first one after it was.
-    if (++framesShown_ == 2) {
+    if (framesShown_ < 2 && ++framesShown_ == 2) {
         drawnAt_ = GetWorld().GetTime().UnscaledTime();
     }
     const Vec2 mouse = input_->MousePosition();

@@ -73,7 +73,8 @@ private:
     Input* input_ = nullptr;
     WeakRef<Node> selected_;
     std::map<int, WeakRef<Button>> pressed_;
-    // Frames run since the canvas was switched on, and when it had been drawn once.
+    // Frames run since the canvas was switched on (counted up to 2), and when it had been
+    // drawn once.
     int framesShown_ = 0;
     std::optional<double> drawnAt_;
 };
