@@ -72,14 +72,10 @@ void SwipeController::OnFrame() {
     dirOld_ = dir;
 
     if (touchControls_) {
+        // A tracked finger taken away without a lift stays tracked, its joystick at the
+        // centre (GetTouchPos falls back to it), until some touch ends: the next lift of
+        // any finger releases it, so steering is back after one more touch.
         VisitTouches(input);
-        // A tracked finger that is no longer reported (taken away without a lift) would
-        // otherwise hold the tracking forever, with the joystick stuck at its centre and
-        // no other finger able to take over: it is released as if it had lifted.
-        if (touchId_ != NO_TOUCH && input.FindTouch(touchId_) == nullptr) {
-            touchId_ = NO_TOUCH;
-            StationaryFrameCount_ = 0;
-        }
     } else {
         ReadMouse(input);
     }

@@ -10,6 +10,7 @@
 #include "platform/runtime/World.h"
 #include "platform/services/Random.h"
 #include "platform/store/Store.h"
+#include "support/RunCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -29,15 +30,7 @@ constexpr cw::Ticks kFrame = cw::kTicksPerSecond / 30;
 constexpr int kScreenWidth = 1280;
 constexpr float kEdge = 44.8f;
 
-// Counts the runs started (onLevelStarted raised by the game manager's OnTapToPlay).
-struct RunCounter {
-    RunCounter() { EventManager::onLevelStarted.Subscribe(this, &RunCounter::On); }
-    ~RunCounter() { EventManager::onLevelStarted.Unsubscribe(this, &RunCounter::On); }
-    RunCounter(const RunCounter&) = delete;
-    RunCounter& operator=(const RunCounter&) = delete;
-    void On(std::int32_t /*level*/) { ++runs; }
-    int runs = 0;
-};
+using cwtest::RunCounter;
 
 // A world with an input, a game manager and a swipe input on its own node.
 struct SwipeWorld {
@@ -345,7 +338,7 @@ TEST_F(SwipeTouch, ASecondFingerIsIgnoredAndAnyLiftStopsTheTracking) {
     EXPECT_EQ(w.started.runs, 1) << "taking a moving finger never starts the run";
 }
 
-TEST_F(SwipeTouch, AFingerTakenAwayWithoutALiftReleasesTheTrackingOnceItIsGone) {
+TEST_F(SwipeTouch, AFingerTakenAwayWithoutALiftHoldsTheTrackingUntilAnyTouchEnds) {
     w.Src().FingerDown(0, {0, 300});
     w.Step();
     w.Src().FingerMove(0, {128, 300});
@@ -354,17 +347,30 @@ TEST_F(SwipeTouch, AFingerTakenAwayWithoutALiftReleasesTheTrackingOnceItIsGone) 
     w.Step();
     EXPECT_TRUE(w.swipe->isTouching) << "a cancelled phase does nothing itself";
 
-    // The finger is no longer reported: the tracking is released ...
+    // The finger is no longer reported: still tracked, the joystick back at its centre.
     w.Step();
-    EXPECT_FALSE(w.swipe->isTouching);
-    EXPECT_TRUE(w.swipe->isTouchUp);
+    EXPECT_TRUE(w.swipe->isTouching);
+    EXPECT_FALSE(w.swipe->isTouchUp);
     EXPECT_EQ(w.swipe->dir, Vec2(0, 0));
+    EXPECT_EQ(w.Sample().swipeX, 0.0f);
+    EXPECT_EQ(w.Sample().swipeInputType, SwipeInputType::NO_MOVE);
 
-    // ... so the next finger steers.
+    // A new finger is not taken while the old one holds the tracking ...
     w.Src().FingerDown(5, {600, 300});
     w.Step();
-    EXPECT_TRUE(w.swipe->isTouchDown);
+    EXPECT_FALSE(w.swipe->isTouchDown);
     w.Src().FingerMove(5, {472, 300});
+    w.Step();
+    EXPECT_EQ(w.swipe->dir, Vec2(0, 0));
+    // ... but its lift releases the tracking, and the next touch steers.
+    w.Src().FingerUp(5, {472, 300});
+    w.Step();
+    EXPECT_TRUE(w.swipe->isTouchUp);
+    EXPECT_FALSE(w.swipe->isTouching);
+    w.Src().FingerDown(6, {600, 300});
+    w.Step();
+    EXPECT_TRUE(w.swipe->isTouchDown);
+    w.Src().FingerMove(6, {472, 300});
     w.Step();
     EXPECT_FLOAT_EQ(w.swipe->dir.x, -2.0f);
 }

@@ -8,6 +8,7 @@
 #include "platform/runtime/World.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/UiEventSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -36,9 +37,20 @@ public:
         return canvas->CanvasToScreen(rect->WorldRect().Center());
     }
 
+    // Steps until the element's canvas takes presses (a new canvas waits to have been
+    // on screen for UiEventSystem::kSettleSeconds), as a person waits to see it.
+    void Settle(const cw::Node& element) {
+        const cw::Canvas* canvas = element.GetComponentInParent<cw::Canvas>();
+        const auto* events = canvas ? canvas->GetNode().GetComponent<cw::UiEventSystem>() : nullptr;
+        for (int frame = 0; frame < 60 && events != nullptr && !events->TakesPresses(); ++frame) {
+            Step();
+        }
+    }
+
     // Presses and releases the primary mouse button at the element's centre, then steps
-    // the frame that turns them into a click.
+    // the frame that turns them into a click. Waits for a new canvas to settle first.
     void Click(const cw::Node& element) {
+        Settle(element);
         const cw::Vec2 at = ScreenCentre(element);
         input_.Source().MouseMove(at);
         input_.Source().MouseDown(cw::MouseButton::Primary, at);

@@ -14,6 +14,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/UiEventSystem.h"
 #include "scenes/GameScenes.h"
 #include "support/TempDir.h"
 
@@ -120,6 +121,7 @@ public:
         const auto* rect = node->GetComponent<cw::RectTransform>();
         const auto* canvas = node->GetComponentInParent<cw::Canvas>();
         ASSERT_TRUE(rect != nullptr && canvas != nullptr) << name;
+        Settle(*canvas);
         const cw::Vec2 at = canvas->CanvasToScreen(rect->WorldRect().Center());
         cw::InputSource& source = app_->GetInput().Source();
         source.MouseMove(at);
@@ -127,6 +129,14 @@ public:
         Step();
         source.MouseUp(cw::MouseButton::Primary, at);
         Step();
+    }
+
+    // Steps until the canvas takes presses: a new one waits to have been on screen for
+    // UiEventSystem::kSettleSeconds, as a person waits to see it.
+    void Settle(const cw::Canvas& canvas) {
+        const auto* events = canvas.GetNode().GetComponent<cw::UiEventSystem>();
+        ASSERT_NE(events, nullptr);
+        ASSERT_TRUE(StepUntil([events] { return events->TakesPresses(); }, 2.0));
     }
 
 private:

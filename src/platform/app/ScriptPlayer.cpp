@@ -9,6 +9,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/UiEventSystem.h"
 
 #include <fmt/format.h>
 
@@ -110,6 +111,9 @@ ScriptPlayer::Step ScriptPlayer::Press(const ScriptCommand& command, InputSource
         source.MouseUp(MouseButton::Primary, progress_.from);
         return Step::NextAfterFrame;
     }
+    if (ScreensSettling()) {
+        return Step::Again;
+    }
     const bool click = command.kind == Kind::Click;
     const Loaded<Vec2> at = click ? ElementCentre(command.name) : ReferenceToScreen(command.from);
     if (!at) {
@@ -127,12 +131,17 @@ ScriptPlayer::Step ScriptPlayer::Press(const ScriptCommand& command, InputSource
 
 ScriptPlayer::Step ScriptPlayer::Drag(const ScriptCommand& command, InputSource& source) {
     if (!progress_.pressed) {
+        if (ScreensSettling()) {
+            return Step::Again;
+        }
         const Loaded<Vec2> from = ReferenceToScreen(command.from);
         const Loaded<Vec2> to = ReferenceToScreen(command.to);
         if (!from || !to) {
             return Fail(command, "a canvas in the active scene, to place the drag", from.error);
         }
         progress_.pressed = true;
+        // The drag's time runs from the press (a wait for the screen comes before it).
+        progress_.start = world_.GetTime().NowTicks();
         progress_.from = *from.value;
         progress_.to = *to.value;
         source.MouseMove(progress_.from);
@@ -282,6 +291,18 @@ Loaded<Vec2> ScriptPlayer::ReferenceToScreen(Vec2 reference) const {
         return Loaded<Vec2>::Fail("no canvas");
     }
     return {canvas->CanvasToScreen(reference), {}};
+}
+
+bool ScriptPlayer::ScreensSettling() const {
+    bool settling = false;
+    if (const Scene* active = world_.ActiveScene()) {
+        active->ForEachNode([&](Node& node) {
+            const auto* events = node.GetComponent<UiEventSystem>();
+            settling = settling || (events != nullptr && events->IsActiveAndEnabled() &&
+                                    !events->TakesPresses());
+        });
+    }
+    return settling;
 }
 
 bool ScriptPlayer::Reached(double seconds) const {

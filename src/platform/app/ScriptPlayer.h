@@ -27,6 +27,8 @@
 // far as it can without a frame passing, and injects that frame's events. While a scene
 // load is pending (before the first scene, and between levels) it waits a frame. A
 // command that injects input lets one frame see it before the next command runs. A
+// press (click, tap, drag) waits while a canvas of the active scene is too new to take
+// presses (UiEventSystem::kSettleSeconds), as a person waits to see a new screen. A
 // failed check (or a waitfor timeout, a click on a missing or hidden element) prints
 // "<file>:<line>: <the line>", "expected: ..." and "found: ..." and asks to quit with
 // status 3.
@@ -167,6 +169,9 @@ private:
     Loaded<Vec2> ElementCentre(const std::string& name) const;
     // A point in reference pixels in screen pixels, or what was found instead of a canvas.
     Loaded<Vec2> ReferenceToScreen(Vec2 reference) const;
+    // A canvas of the active scene is too new to take presses (UiEventSystem): a press
+    // waits for it, as a person's would for the screen to appear.
+    bool ScreensSettling() const;
     // At least this many seconds of game time have passed since the command began.
     bool Reached(double seconds) const;
     Step Fail(const ScriptCommand& command, const std::string& expected, const std::string& found);

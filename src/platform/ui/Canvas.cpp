@@ -12,4 +12,9 @@ float Canvas::ScaleFactor() const {
     return std::min(screen_.x / kReferenceSize.x, screen_.y / kReferenceSize.y);
 }
 
+float Canvas::TouchSlop() const {
+    const Vec2 size = Size();
+    return std::min(size.x, size.y) * kFingerMillimetres / kPhoneWidthMillimetres;
+}
+
 } // namespace cw

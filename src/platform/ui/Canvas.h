@@ -17,6 +17,10 @@ namespace cw {
 class Canvas final : public Component {
 public:
     static constexpr Vec2 kReferenceSize{1080.0f, 1920.0f};
+    // A fingertip's width, and the width of the phone the screen's short side is taken
+    // to be: the touch slop below is the one in the other scaled to the canvas.
+    static constexpr float kFingerMillimetres = 8.0f;
+    static constexpr float kPhoneWidthMillimetres = 68.0f;
 
     // The screen size in pixels the canvas is fitted to (the input's screen size).
     void SetScreenSize(Vec2 pixels);
@@ -26,6 +30,11 @@ public:
     // The canvas's size in canvas units (the reference size grown along one axis).
     Vec2 Size() const { return screen_ / ScaleFactor(); }
     UiRect Rect() const { return {Vec2{0.0f}, Size()}; }
+    // A finger's width in canvas units: how far from a button a press still counts for
+    // it. The screen's short side is taken as a phone's width, so the slop is the same
+    // on the finger in portrait and in landscape (where the canvas is scaled down and
+    // its buttons are smaller on the glass).
+    float TouchSlop() const;
 
     Vec2 ScreenToCanvas(Vec2 pixels) const { return pixels / ScaleFactor(); }
     Vec2 CanvasToScreen(Vec2 units) const { return units * ScaleFactor(); }

@@ -8,19 +8,10 @@
 #include "platform/ui/PointerEvents.h"
 #include "platform/ui/RectTransform.h"
 
+#include <glm/common.hpp>
+#include <glm/geometric.hpp>
+
 namespace cw {
-namespace {
-
-bool IsSelfOrAncestor(const Node& candidate, const Node* node) {
-    for (; node != nullptr; node = node->Parent()) {
-        if (node == &candidate) {
-            return true;
-        }
-    }
-    return false;
-}
-
-} // namespace
 
 void UiEventSystem::OnCreate() {
     canvas_ = GetNode().GetComponent<Canvas>();
@@ -28,6 +19,8 @@ void UiEventSystem::OnCreate() {
 }
 
 void UiEventSystem::OnActivate() {
+    framesShown_ = 0;
+    drawnAt_.reset();
     if (input_ == nullptr) {
         return;
     }
@@ -50,6 +43,11 @@ void UiEventSystem::OnFrame() {
     }
     canvas_->SetScreenSize(Vec2{static_cast<float>(input_->ScreenWidth()),
                                 static_cast<float>(input_->ScreenHeight())});
+    // The first frame's presses were made before the canvas was ever drawn; its second
+    // frame is the first one after it was.
+    if (framesShown_ < 2 && ++framesShown_ == 2) {
+        drawnAt_ = GetWorld().GetTime().UnscaledTime();
+    }
     const Vec2 mouse = input_->MousePosition();
     if (input_->GetMouseButtonDown(MouseButton::Primary)) {
         PointerDown(Input::kMousePointerId, mouse);
@@ -99,38 +97,95 @@ void UiEventSystem::RaycastInto(const Node& node, Vec2 point, Node*& hit) const 
     }
 }
 
+void UiEventSystem::NearestButtonInto(const Node& node, Vec2 point, float& distance,
+                                      Button*& nearest) const {
+    if (!node.ActiveInHierarchy() || node.IsDestroying()) {
+        return;
+    }
+    auto* button = node.GetComponent<Button>();
+    const auto* rect = node.GetComponent<RectTransform>();
+    if (button != nullptr && rect != nullptr && button->Interactable() &&
+        button->IsActiveAndEnabled()) {
+        const UiRect area = rect->WorldRect();
+        const float away = glm::distance(point, glm::clamp(point, area.min, area.max));
+        // Later buttons are drawn on top: they win a tie. The button's part nearest the
+        // press must be its own, not covered by an element drawn over it.
+        if (away <= distance) {
+            const Vec2 margin = glm::min(area.Size() * 0.5f, Vec2{0.5f});
+            const Vec2 nearestPart = glm::clamp(point, area.min + margin, area.max - margin);
+            if (HandlerOf(Raycast(nearestPart)) == button) {
+                distance = away;
+                nearest = button;
+            }
+        }
+    }
+    for (std::size_t i = 0; i < node.ChildCount(); ++i) {
+        NearestButtonInto(*node.Child(i), point, distance, nearest);
+    }
+}
+
+Component* UiEventSystem::HandlerOf(Node* node) const {
+    for (; node != nullptr && node != &GetNode(); node = node->Parent()) {
+        for (std::size_t i = 0; i < node->ComponentCount(); ++i) {
+            Component* component = node->ComponentAt(i);
+            if (dynamic_cast<PointerDownHandler*>(component) != nullptr &&
+                component->IsActiveAndEnabled()) {
+                return component;
+            }
+        }
+    }
+    return nullptr;
+}
+
+UiEventSystem::Target UiEventSystem::Resolve(Vec2 point) const {
+    Node* hit = Raycast(point);
+    Component* handler = HandlerOf(hit);
+    if (dynamic_cast<Button*>(handler) != nullptr) {
+        return {hit, handler};
+    }
+    float distance = canvas_->TouchSlop();
+    Button* nearest = nullptr;
+    for (std::size_t i = 0; i < GetNode().ChildCount(); ++i) {
+        NearestButtonInto(*GetNode().Child(i), point, distance, nearest);
+    }
+    if (nearest != nullptr) {
+        return {&nearest->GetNode(), nearest};
+    }
+    return {hit, handler};
+}
+
 bool UiEventSystem::IsOverUI(Vec2 screenPosition) const {
     if (canvas_ == nullptr || !IsActiveAndEnabled()) {
         return false;
     }
-    return Raycast(canvas_->ScreenToCanvas(screenPosition)) != nullptr;
+    return Resolve(canvas_->ScreenToCanvas(screenPosition)).hit != nullptr;
+}
+
+bool UiEventSystem::TakesPresses() const {
+    return IsActiveAndEnabled() && drawnAt_.has_value() &&
+           GetWorld().GetTime().UnscaledTime() - *drawnAt_ >= kSettleSeconds;
 }
 
 void UiEventSystem::PointerDown(int pointerId, Vec2 screenPosition) {
-    const Vec2 point = canvas_->ScreenToCanvas(screenPosition);
-    Node* hit = Raycast(point);
-    if (hit == nullptr) {
+    if (!TakesPresses()) {
         return;
     }
-    // The first handler from the hit element up to the canvas takes the press.
-    for (Node* node = hit; node != nullptr && node != &GetNode(); node = node->Parent()) {
-        for (std::size_t i = 0; i < node->ComponentCount(); ++i) {
-            Component* component = node->ComponentAt(i);
-            auto* handler = dynamic_cast<PointerDownHandler*>(component);
-            if (handler == nullptr || !component->IsActiveAndEnabled()) {
-                continue;
-            }
-            auto* button = dynamic_cast<Button*>(component);
-            selected_ = button != nullptr ? node : nullptr;
-            if (button != nullptr) {
-                pressed_[pointerId] = button;
-            }
-            PointerEvent event{pointerId, point, hit, selected_.Get()};
-            handler->OnPointerDown(event);
-            return;
-        }
+    const Vec2 point = canvas_->ScreenToCanvas(screenPosition);
+    const Target target = Resolve(point);
+    if (target.hit == nullptr) {
+        return;
     }
-    selected_ = nullptr;
+    if (target.handler == nullptr) {
+        selected_ = nullptr;
+        return;
+    }
+    auto* button = dynamic_cast<Button*>(target.handler);
+    selected_ = button != nullptr ? &target.handler->GetNode() : nullptr;
+    if (button != nullptr) {
+        pressed_[pointerId] = button;
+    }
+    const PointerEvent event{pointerId, point, target.hit, selected_.Get()};
+    dynamic_cast<PointerDownHandler*>(target.handler)->OnPointerDown(event);
 }
 
 void UiEventSystem::PointerUp(int pointerId, Vec2 screenPosition, bool cancelled) {
@@ -143,8 +198,9 @@ void UiEventSystem::PointerUp(int pointerId, Vec2 screenPosition, bool cancelled
     if (button == nullptr) {
         return;
     }
-    const Node* hit = cancelled ? nullptr : Raycast(canvas_->ScreenToCanvas(screenPosition));
-    button->OnPointerUp(pointerId, hit != nullptr && IsSelfOrAncestor(button->GetNode(), hit));
+    const bool over =
+        !cancelled && Resolve(canvas_->ScreenToCanvas(screenPosition)).handler == button;
+    button->OnPointerUp(pointerId, over);
 }
 
 } // namespace cw

@@ -2,6 +2,7 @@
 
 #include "levelend/Player.h"
 #include "movement/PlayerAnimationController.h"
+#include "movement/SteeringStart.h"
 #include "platform/animation/Animator.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/render/MeshRenderer.h"
@@ -67,6 +68,7 @@ cw::Template AvatarTemplate::Make(StackManager& stackManager, BoxCollider& bound
         avatar.AddComponent<Player>();
         avatar.AddComponent<DragTranslate>(kUnitsPerScreenWidth, kAxisSpeed);
         avatar.AddComponent<ConstrainToCollider>(volume.Get());
+        avatar.AddComponent<SteeringStart>();
 
         Node& body = avatar.CreateChild("body");
         body.SetLocalPosition({0.0f, kAvatarHeight * 0.5f, 0.0f});

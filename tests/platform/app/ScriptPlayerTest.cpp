@@ -396,14 +396,19 @@ TEST_P(ScriptPointer, TapAndDragLandOnThePixelsOfTheReferencePoints) {
     ASSERT_EQ(w.Run(), 0);
     const auto& frames = InputLog::frames;
 
-    ASSERT_TRUE(frames.at(0).mouseDown);
-    ExpectNear(frames[0].mouse, c.tapAt, "tap");
-    EXPECT_TRUE(frames.at(1).mouseUp);
+    // The tap waits for the new canvas to take presses, then lands in one frame.
+    std::size_t tap = 0;
+    while (tap < frames.size() && !frames[tap].mouseDown) {
+        ++tap;
+    }
+    ASSERT_LT(tap + 1, frames.size());
+    ExpectNear(frames[tap].mouse, c.tapAt, "tap");
+    EXPECT_TRUE(frames[tap + 1].mouseUp);
 
     // The drag: pressed at its start, moved every frame, released at its end.
     const Vec2 from = Vec2{100.0f, 200.0f} * scale;
     const Vec2 to = Vec2{700.0f, 1400.0f} * scale;
-    std::size_t down = 2;
+    std::size_t down = tap + 2;
     while (down < frames.size() && !frames[down].mouseDown) {
         ++down;
     }
@@ -544,7 +549,8 @@ TEST(ScriptedApplication, QuitAndTheEndOfAFastHeadlessScriptExitWithZero) {
         ScriptedApp s(script, true);
         ASSERT_FALSE(s.Initialize());
         EXPECT_EQ(s.app->Run(), 0) << script;
-        EXPECT_LT(s.app->GetWorld().GetTime().FrameCount(), 10) << script;
+        // The click waits for the new canvas to take presses (0.3 s after it is drawn).
+        EXPECT_LT(s.app->GetWorld().GetTime().FrameCount(), 20) << script;
     }
 }
 

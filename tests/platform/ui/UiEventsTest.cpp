@@ -59,7 +59,16 @@ struct UiFixture : testing::Test {
         high = &AddButton(panel, "high", {640, 960});
         low->AddListener([this] { ++lowClicks; });
         high->AddListener([this] { ++highClicks; });
-        Step();
+        Settle();
+    }
+
+    // Steps until the canvas has been on screen long enough to take presses.
+    void Settle() {
+        const auto& events = *canvasNode.GetComponent<cw::UiEventSystem>();
+        for (int frame = 0; frame < 60 && !events.TakesPresses(); ++frame) {
+            Step();
+        }
+        ASSERT_TRUE(events.TakesPresses());
     }
 
     cw::Button& AddButton(cw::Node& parent, const std::string& name, Vec2 centre) {
@@ -154,6 +163,112 @@ TEST_F(UiFixture, PressesGoToTheFirstHandlerUpTheTreeWithTheSelectedButton) {
     Click({100, 1800}, {100, 1800});
     ASSERT_EQ(panelProbe->presses.size(), 1u);
     EXPECT_EQ(panelProbe->presses[0].selectedNode, nullptr);
+}
+
+TEST_F(UiFixture, APressWithinAFingersWidthOfAButtonCountsForTheNearestOne) {
+    // Portrait at the reference size: a finger is 1080 * 8 / 68, about 127 units. "low"
+    // spans x 390..690 and "high" 490..790, both y 860..1060.
+    struct Case {
+        std::string name;
+        Vec2 at;
+        int low;
+        int high;
+        bool panel;
+    };
+    const std::vector<Case> cases = {
+        {"90 left of low", {300, 960}, 1, 0, false},
+        {"90 right of high", {880, 960}, 0, 1, false},
+        {"above both, nearer low", {420, 1150}, 1, 0, false},
+        {"inside low, 90 from high's edge", {400, 960}, 1, 0, false},
+        {"140 left of low: out of reach", {250, 960}, 0, 0, true},
+        {"140 below: out of reach", {600, 720}, 0, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        lowClicks = highClicks = 0;
+        panelProbe->presses.clear();
+        Click(c.at, c.at);
+        EXPECT_EQ(lowClicks, c.low);
+        EXPECT_EQ(highClicks, c.high);
+        EXPECT_EQ(!panelProbe->presses.empty(), c.panel);
+    }
+    // Fingers get the same reach; a release beside the button still clicks it.
+    input.Source().FingerDown(2, {880, 960});
+    Step();
+    input.Source().FingerUp(2, {870, 1000});
+    Step();
+    EXPECT_EQ(highClicks, 1);
+}
+
+TEST_F(UiFixture, TheReachGoesToNoButtonThatIsCoveredOrCannotBePressed) {
+    // An element drawn over high's right end (x 700 on): the press beside it lands on
+    // the cover, and high's nearest part is hidden under it.
+    cw::Node& cover = panelProbe->GetNode().CreateChild("cover");
+    auto& rect = cover.AddComponent<cw::RectTransform>();
+    rect.SetAnchor({0, 0});
+    rect.pivot = {0, 0};
+    rect.sizeDelta = {380, 1920};
+    rect.anchoredPosition = {700, 0};
+    cover.AddComponent<cw::Image>();
+    Click({880, 960}, {880, 960});
+    EXPECT_EQ(highClicks, 0);
+    EXPECT_EQ(panelProbe->presses.size(), 1u);
+
+    // A button that cannot be pressed reaches no further than its own rectangle.
+    low->SetInteractable(false);
+    Click({300, 960}, {300, 960});
+    EXPECT_EQ(lowClicks, 0);
+    EXPECT_EQ(panelProbe->presses.size(), 2u);
+}
+
+TEST_F(UiFixture, ACanvasTakesPressesOnlyOnceItHasBeenOnScreenForTheDoubleTapTime) {
+    // Switched off and on again, the canvas is a new screen.
+    canvasNode.SetActive(false);
+    canvasNode.SetActive(true);
+    const auto& events = *canvasNode.GetComponent<cw::UiEventSystem>();
+    Click({420, 960}, {420, 960}); // its first frame: made before it was drawn
+    EXPECT_FALSE(events.TakesPresses());
+    // Pressed a quarter of a second after it was drawn and released later: the press
+    // was aimed at the screen before, so neither it nor its release acts.
+    for (int frame = 0; frame < 6; ++frame) {
+        Step();
+    }
+    input.Source().MouseDown(cw::MouseButton::Primary, {420, 960});
+    Step();
+    EXPECT_FALSE(low->IsPressed());
+    Settle();
+    input.Source().MouseUp(cw::MouseButton::Primary, {420, 960});
+    Step();
+    EXPECT_EQ(lowClicks, 0);
+    EXPECT_TRUE(panelProbe->presses.empty());
+    // From then on it is an ordinary screen.
+    Click({420, 960}, {420, 960});
+    EXPECT_EQ(lowClicks, 1);
+}
+
+TEST_F(UiFixture, APressMadeOnOneCanvasNeverClicksTheNext) {
+    // The screen is replaced under a held press by another with a button in the same place.
+    input.Source().MouseDown(cw::MouseButton::Primary, {420, 960});
+    Step();
+    ASSERT_TRUE(low->IsPressed());
+    canvasNode.SetActive(false);
+    cw::Node& next = world.CreateNode("next");
+    next.AddComponent<cw::Canvas>();
+    const auto& nextEvents = next.AddComponent<cw::UiEventSystem>();
+    cw::Button& same = AddButton(next, "same", {540, 960});
+    int sameClicks = 0;
+    same.AddListener([&] { ++sameClicks; });
+    for (int frame = 0; frame < 20; ++frame) {
+        Step();
+    }
+    ASSERT_TRUE(nextEvents.TakesPresses());
+    input.Source().MouseUp(cw::MouseButton::Primary, {420, 960});
+    Step();
+    EXPECT_EQ(sameClicks, 0);
+    EXPECT_EQ(lowClicks, 0);
+    // A press made on it clicks it.
+    Click({420, 960}, {420, 960});
+    EXPECT_EQ(sameClicks, 1);
 }
 
 TEST_F(UiFixture, PointerOverUIAnswersForTheMouseAndForFingersWhileTheCanvasIsActive) {
