@@ -249,6 +249,22 @@ TEST(ScriptParse, ReadsEveryCommandWithItsArguments) {
     EXPECT_EQ(c[8].source, "expect Score 12  points ");
 }
 
+TEST(ScriptParse, AByteOrderMarkIsSkippedOnlyAtTheStart) {
+    const auto marked = cw::ParseScript("\xEF\xBB\xBF"
+                                        "wait 1\r\nclick Play\r\n",
+                                        "bom.txt");
+    ASSERT_TRUE(marked) << marked.error;
+    ASSERT_EQ(marked.value->commands.size(), 2u);
+    EXPECT_EQ(marked.value->commands[0].kind, cw::ScriptCommand::Kind::Wait);
+    EXPECT_EQ(marked.value->commands[0].source, "wait 1");
+
+    const auto inside = cw::ParseScript("wait 1\n\xEF\xBB\xBF"
+                                        "click Play\n",
+                                        "bom.txt");
+    EXPECT_FALSE(inside);
+    EXPECT_NE(inside.error.find("bom.txt:2: unknown command"), std::string::npos) << inside.error;
+}
+
 TEST(ScriptCommandLine, AMissingScriptIsAUsageErrorNamingThePath) {
     const auto parsed = cw::ParseCommandLine({"cubeway", "--script", "/no/such/script.txt"});
     EXPECT_FALSE(parsed.options);
