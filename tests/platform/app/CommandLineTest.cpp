@@ -1,7 +1,11 @@
 // The command line: what it accepts, and exit status 2 with a message for what it does not.
 #include "platform/app/CommandLine.h"
+#include "platform/app/Application.h"
 
 #include <gtest/gtest.h>
+
+#include <iostream>
+#include <sstream>
 
 namespace {
 
@@ -112,6 +116,17 @@ TEST(CommandLine, TheEndsOfEachRangeAreAccepted) {
     EXPECT_EQ(bench.options->benchFrames, 60);
     EXPECT_EQ(bench.options->frames, 60);
     EXPECT_TRUE(bench.options->autoplay);
+}
+
+TEST(CommandLine, AValueRepeatedInTheMessageIsPrintedEscaped) {
+    std::ostringstream captured;
+    std::streambuf* old = std::cerr.rdbuf(captured.rdbuf());
+    const int code = cw::RunApplication({"cubeway", "--frames", "\x1b]0;title\x07"}, {});
+    std::cerr.rdbuf(old);
+    EXPECT_EQ(code, 2);
+    EXPECT_EQ(captured.str(), "--frames must be a whole number from 1 to 9223372036854775807, "
+                              "found \"\\x1b]0;title\\x07\"\nRun with --help for more "
+                              "information.\n");
 }
 
 TEST(CommandLine, HelpAndVersionSucceed) {

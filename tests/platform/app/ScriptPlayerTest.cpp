@@ -554,6 +554,16 @@ TEST(ScriptedApplication, AFailedExpectExitsWithStatusThreeAndTheReport) {
                                  "reads \"1\"\n");
 }
 
+TEST(ScriptedApplication, TheReportPrintsControlCharactersOfTheScriptEscaped) {
+    ScriptedApp s("click PlayButton\nexpect Score 1\x1b[2J\n", true);
+    ASSERT_FALSE(s.Initialize());
+    const CerrCapture err;
+    EXPECT_EQ(s.app->Run(), 3);
+    const std::string file = (s.dir.Path() / "demo.txt").string();
+    EXPECT_EQ(err.Text(), file + ":2: expect Score 1\\x1b[2J\nexpected: Score reads "
+                                 "\"1\\x1b[2J\"\nfound: Score reads \"1\"\n");
+}
+
 TEST(ScriptedApplication, QuitAndTheEndOfAFastHeadlessScriptExitWithZero) {
     for (const char* script : {"click PlayButton\nexpect Score 1\nquit\nexpect Score 7\n",
                                "click PlayButton\nexpect Score 1\n"}) {
