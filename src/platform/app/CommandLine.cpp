@@ -81,18 +81,23 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
 
     cli.add_flag("--headless", opts.headless, "Run without a window or audio device");
     cli.add_flag("--fast", opts.fast, "Advance time in fixed steps as fast as possible");
-    auto* framesOpt = cli.add_option("--frames", frames, "Stop after N frames (N at least 1)");
+    auto* framesOpt =
+        cli.add_option("--frames", frames, "Stop after N frames (N at least 1)")->type_name("N");
     auto* dataOpt = cli.add_option("--data-dir", dataDir,
-                                   "Folder for the save, log and analytics (created if missing)");
+                                   "Folder for the save, log and analytics (created if missing)")
+                        ->type_name("DIR");
     auto* assetsOpt = cli.add_option("--assets", assetsDir, "Folder of the game's assets")
                           ->check(CLI::ExistingDirectory);
-    auto* seedOpt = cli.add_option(
-        "--seed", seed, "Seed of the game's random generator (0 to 18446744073709551615)");
+    auto* seedOpt =
+        cli.add_option("--seed", seed,
+                       "Seed of the game's random generator (0 to 18446744073709551615)")
+            ->type_name("N");
     cli.add_flag("--no-analytics", noAnalytics, "Write no analytics events");
     auto* autoplayOpt = cli.add_flag("--autoplay", opts.autoplay, "Let the computer player play");
     std::string levels;
     auto* levelsOpt = cli.add_option("--levels", levels,
-                                     "With --autoplay: play N levels (N at least 1), then quit");
+                                     "With --autoplay: play N levels (N at least 1), then quit")
+                          ->type_name("N");
     std::string script;
     auto* scriptOpt =
         cli.add_option("--script", script, "Play a UI automation script")->check(CLI::ExistingFile);
@@ -113,6 +118,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     auto* benchOpt =
         cli.add_option("--bench-frames", benchFrames,
                        "Autoplay N unpaced frames in the window, then print frame timings")
+            ->type_name("N")
             ->excludes(framesOpt)
             ->excludes("--headless");
 
