@@ -248,7 +248,7 @@ void GameManager::CompleteLevel() {
     if (Player* avatar = player.Get()) {
         avatar->MoveToLadder(degree);
     }
-    model->gameStruct.money_amount += model->CalculateObtainedMoney();
+    model->AddMoney(model->CalculateObtainedMoney());
     if (GUIManager* screens = gUIManager.Get()) {
         screens->SetMoneyAmount(model->gameStruct.money_amount);
     }
@@ -274,7 +274,7 @@ void GameManager::GoNextLevel() {
         if (store != nullptr) {
             claim.emplace(store->BeginTransaction());
         }
-        model->gameStruct.level += 1;
+        model->AdvanceLevel();
         model->SetData("level", model->gameStruct.level);
         model->SetData("money_amount", model->gameStruct.money_amount);
         if (claim) {

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -241,7 +242,38 @@ std::int32_t Model::CalculateObtainedMoney() const {
     const float money = multipliers.incomeMultiplier *
                         static_cast<float>(inGameCollection.cubeCount) *
                         static_cast<float>(multipliers.successMultiplier);
+    // A float beyond the 32-bit range has no integer to truncate to (2^31 is the first
+    // float past the largest amount); it pays the largest amount, and nothing pays less
+    // than 0.
+    if (!(money > 0.0f)) {
+        return 0;
+    }
+    if (money >= 2147483648.0f) {
+        return std::numeric_limits<std::int32_t>::max();
+    }
     return static_cast<std::int32_t>(money);
+}
+
+void Model::AddMoney(std::int32_t pay) {
+    constexpr std::int32_t kLargest = std::numeric_limits<std::int32_t>::max();
+    if (pay > 0 && gameStruct.money_amount > kLargest - pay) {
+        Log().Warning("money {} + pay {} passes the largest amount {}; the money stays at {}",
+                      gameStruct.money_amount, pay, kLargest, kLargest);
+        gameStruct.money_amount = kLargest;
+        return;
+    }
+    gameStruct.money_amount += pay;
+}
+
+void Model::AdvanceLevel() {
+    constexpr std::int32_t kLast = std::numeric_limits<std::int32_t>::max();
+    if (gameStruct.level >= kLast) {
+        Log().Warning("level {} is the last level there is; the next level stays {}",
+                      gameStruct.level, kLast);
+        gameStruct.level = kLast;
+        return;
+    }
+    gameStruct.level += 1;
 }
 
 void Model::OnSoundToggle(bool on) {

@@ -118,8 +118,14 @@ public:
     // How much of the level's collectible value reached the calculator: 0, or 2 to 11.
     std::int32_t CalculateSuccessDegree(std::int32_t totalPoint,
                                         std::int32_t collectablePoint) const;
-    // incomeMultiplier x cubeCount x successMultiplier, truncated.
+    // incomeMultiplier x cubeCount x successMultiplier, truncated (0 to the largest
+    // 32-bit amount: a product beyond it pays the largest amount).
     std::int32_t CalculateObtainedMoney() const;
+    // money_amount += pay. Money already near the largest 32-bit amount stays at it, with a
+    // warning, instead of wrapping round to a negative amount that would then be stored.
+    void AddMoney(std::int32_t pay);
+    // level += 1; the last 32-bit level stays the level, with a warning.
+    void AdvanceLevel();
 
     // Handlers of the settings events: store the new switch state.
     void OnSoundToggle(bool on);

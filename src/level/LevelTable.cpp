@@ -2,9 +2,7 @@
 
 #include <fmt/format.h>
 
-#include <cmath>
 #include <cstdint>
-#include <limits>
 #include <optional>
 #include <string>
 
@@ -62,7 +60,9 @@ public:
     RecordReader(const Json& record, std::string_view file, std::size_t index)
         : record_(record), file_(file), index_(index) {}
 
-    std::optional<std::string> Count(const char* field, std::int32_t& out) const {
+    // An integer field from 0 to most.
+    std::optional<std::string> Count(const char* field, std::int32_t most,
+                                     std::int32_t& out) const {
         const Json* value = Find(field);
         if (!value) {
             return Fault(field, "missing");
@@ -70,25 +70,20 @@ public:
         if (!value->is_number_integer()) {
             return Fault(field, "expected an integer, found " + Shown(*value));
         }
-        if (value->is_number_unsigned()) {
-            if (value->get<std::uint64_t>() >
-                static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())) {
-                return Fault(field, "too large, found " + Shown(*value));
-            }
-        } else {
-            const auto wide = value->get<std::int64_t>();
-            if (wide < 0) {
-                return Fault(field, "must not be negative, found " + Shown(*value));
-            }
-            if (wide > std::numeric_limits<std::int32_t>::max()) {
-                return Fault(field, "too large, found " + Shown(*value));
-            }
+        // Unsigned and signed JSON integers are compared without converting either.
+        const bool inRange =
+            value->is_number_unsigned()
+                ? value->get<std::uint64_t>() <= static_cast<std::uint64_t>(most)
+                : value->get<std::int64_t>() >= 0 && value->get<std::int64_t>() <= most;
+        if (!inRange) {
+            return Fault(field, fmt::format("must be 0 to {}, found {}", most, Shown(*value)));
         }
         out = value->get<std::int32_t>();
         return std::nullopt;
     }
 
-    std::optional<std::string> Length(const char* field, float& out) const {
+    // A number field from 0 to most.
+    std::optional<std::string> Length(const char* field, float most, float& out) const {
         const Json* value = Find(field);
         if (!value) {
             return Fault(field, "missing");
@@ -97,13 +92,22 @@ public:
             return Fault(field, "expected a number, found " + Shown(*value));
         }
         const auto wide = value->get<double>();
-        if (wide < 0.0) {
-            return Fault(field, "must not be negative, found " + Shown(*value));
-        }
-        if (!std::isfinite(wide) || wide > static_cast<double>(std::numeric_limits<float>::max())) {
-            return Fault(field, "too large, found " + Shown(*value));
+        if (!(wide >= 0.0 && wide <= static_cast<double>(most))) {
+            return Fault(field, fmt::format("must be 0 to {}, found {}", most, Shown(*value)));
         }
         out = static_cast<float>(wide);
+        return std::nullopt;
+    }
+
+    // The collectibles a whole level places, gates times rows, within the level's limit.
+    std::optional<std::string> LevelCollectibles(const LevelStruct& level) const {
+        const auto placed = static_cast<std::int64_t>(level.GateCount) * level.CollectibleCount;
+        if (placed > LevelTable::kMaxLevelCollectibles) {
+            return Fault("CollectibleCount",
+                         fmt::format("{} gates x {} is {} collectibles; a level places at most {}",
+                                     level.GateCount, level.CollectibleCount, placed,
+                                     LevelTable::kMaxLevelCollectibles));
+        }
         return std::nullopt;
     }
 
@@ -158,16 +162,18 @@ std::optional<std::string> ReadRecord(const Json& record, std::string_view file,
     }
     const RecordReader read(record, file, index);
     for (auto fault :
-         {read.Count("PlatformLength", out.PlatformLength), read.Count("GateCount", out.GateCount),
-          read.Count("CollectibleCount", out.CollectibleCount),
-          read.Length("CollectibleZMargin", out.CollectibleZMargin),
+         {read.Count("PlatformLength", LevelTable::kMaxPlatformLength, out.PlatformLength),
+          read.Count("GateCount", LevelTable::kMaxGateCount, out.GateCount),
+          read.Count("CollectibleCount", LevelTable::kMaxCollectibleCount, out.CollectibleCount),
+          read.Length("CollectibleZMargin", LevelTable::kMaxCollectibleZMargin,
+                      out.CollectibleZMargin),
           read.Flag("HammerExists", out.HammerExists), read.Flag("EasyObstacle", out.EasyObstacle),
           read.Unknown()}) {
         if (fault) {
             return fault;
         }
     }
-    return std::nullopt;
+    return read.LevelCollectibles(out);
 }
 
 } // namespace

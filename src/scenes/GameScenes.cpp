@@ -34,6 +34,7 @@
 #include "stack/StackManager.h"
 #include "stack/StackObject.h"
 #include "ui/GUIManager.h"
+#include "ui/MaterialFileCheck.h"
 #include "ui/MaterialManager.h"
 #include "ui/RunProgress.h"
 
@@ -250,6 +251,9 @@ cw::GameDefinition CubewayGame() {
             return table.error;
         }
         data->levels = std::move(*table.value);
+        if (auto materials = ::CheckMaterialFiles(resources)) {
+            return materials;
+        }
         data->sprites = ui::MakeUiSprites(resources);
         return std::nullopt;
     };

@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -422,6 +423,50 @@ TEST_F(GameFlow, GoNextLevelStoresLevelAndMoneyAndReloadsTheGameScene) {
     UntilPlaced();
     EXPECT_EQ(Generator().PlatformLength, 102);
     EXPECT_EQ(TheModel().gameStruct.level, 2);
+}
+
+// Money near the largest 32-bit amount or the last 32-bit level once wrapped round to a
+// negative money (stored so) or level; now both stop at the largest value with a warning.
+TEST_F(GameFlow, PayAndTheNextLevelStopAtTheLargestValueWithAWarning) {
+    constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+    struct Case {
+        const char* what;
+        std::int32_t money, level, cubes;
+        std::int32_t paidMoney, nextLevel;
+        int warnings;
+    };
+    const Case cases[] = {
+        {"plain pay", 100, 1, 10, 110, 2, 0},
+        {"pay reaching the largest amount", kMax - 10, 7, 10, kMax, 8, 0},
+        {"pay passing it", kMax - 5, 7, 10, kMax, 8, 1},
+        {"pay at the largest amount", kMax, 7, 10, kMax, 8, 1},
+        {"a pay too large for 32 bits", 0, 3, kMax, kMax, 4, 0},
+        {"that pay on some money", 5, 3, kMax, kMax, 4, 1},
+        {"next to last level", 0, kMax - 1, 0, 0, kMax, 0},
+        {"last level", 0, kMax, 0, 0, kMax, 1},
+    };
+    BootAndPlace();
+    Generator().totalCollectablePoint = 100;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Model& model = TheModel();
+        model.gameStruct.money_amount = c.money;
+        model.gameStruct.level = c.level;
+        model.inGameCollection.cubeCount = c.cubes;
+        model.multipliers.incomeMultiplier = 1.0f;
+        Gm().SetPoint(0); // degree 1: the pay is the cube count
+        const cw::LogCapture log;
+        Gm().CompleteLevel();
+        EXPECT_EQ(model.gameStruct.money_amount, c.paidMoney);
+        Gm().GoNextLevel();
+        EXPECT_EQ(store.GetInt("money_amount"), c.paidMoney);
+        EXPECT_EQ(store.GetInt("level"), c.nextLevel);
+        EXPECT_EQ(log.CountContaining(cw::LogLevel::Warning, "passes the largest amount") +
+                      log.CountContaining(cw::LogLevel::Warning, "is the last level"),
+                  c.warnings);
+        UntilGameSceneLoads();
+        UntilPlaced();
+    }
 }
 
 TEST_F(GameFlow, AfterReloadsTheModelHearsEachDepositOnce) {

@@ -4,6 +4,7 @@
 #include "level/LevelTable.h"
 
 #include <cmath>
+#include <cstdint>
 
 namespace {
 constexpr std::string_view kFile = "levels.json";
@@ -21,12 +22,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     fuzz::Require(table.value->size() == LevelTable::kRecordCount, "a table of the wrong size");
+    // Every loaded record is one the game can place and draw.
     for (const LevelStruct& level : *table.value) {
-        fuzz::Require(level.PlatformLength >= 0 && level.GateCount >= 0 &&
-                          level.CollectibleCount >= 0,
-                      "a negative count in a loaded record");
-        fuzz::Require(std::isfinite(level.CollectibleZMargin) && level.CollectibleZMargin >= 0.0f,
-                      "a negative or infinite margin in a loaded record");
+        fuzz::Require(level.PlatformLength >= 0 &&
+                          level.PlatformLength <= LevelTable::kMaxPlatformLength,
+                      "a platform length outside its range in a loaded record");
+        fuzz::Require(level.GateCount >= 0 && level.GateCount <= LevelTable::kMaxGateCount,
+                      "a gate count outside its range in a loaded record");
+        fuzz::Require(level.CollectibleCount >= 0 &&
+                          level.CollectibleCount <= LevelTable::kMaxCollectibleCount,
+                      "a collectible count outside its range in a loaded record");
+        fuzz::Require(static_cast<std::int64_t>(level.GateCount) * level.CollectibleCount <=
+                          LevelTable::kMaxLevelCollectibles,
+                      "more collectibles than a level can hold in a loaded record");
+        fuzz::Require(std::isfinite(level.CollectibleZMargin) && level.CollectibleZMargin >= 0.0f &&
+                          level.CollectibleZMargin <= LevelTable::kMaxCollectibleZMargin,
+                      "a margin outside its range in a loaded record");
     }
     return 0;
 }

@@ -53,14 +53,6 @@ TEST(LevelTableTest, AuthoredFaultsNameTheFileTheRecordAndTheField) {
          R"(levels.json: record 12: field "HammerExists": expected true or false, found 1)"},
         {"text for a length", [](Json& t) { t[0]["CollectibleZMargin"] = "wide"; },
          R"(levels.json: record 0: field "CollectibleZMargin": expected a number, found "wide")"},
-        {"negative length", [](Json& t) { t[19]["PlatformLength"] = -5; },
-         R"(levels.json: record 19: field "PlatformLength": must not be negative, found -5)"},
-        {"negative count", [](Json& t) { t[4]["CollectibleCount"] = -1; },
-         R"(levels.json: record 4: field "CollectibleCount": must not be negative, found -1)"},
-        {"negative margin", [](Json& t) { t[5]["CollectibleZMargin"] = -2.5; },
-         R"(levels.json: record 5: field "CollectibleZMargin": must not be negative, found -2.5)"},
-        {"count beyond 32 bits", [](Json& t) { t[6]["GateCount"] = 3000000000; },
-         R"(levels.json: record 6: field "GateCount": too large, found 3000000000)"},
         {"misspelt field", [](Json& t) { t[2]["Gatecount"] = 4; },
          R"(levels.json: record 2: unknown field "Gatecount" (fields are PlatformLength, GateCount, CollectibleCount, CollectibleZMargin, HammerExists, EasyObstacle and note))"},
         {"record not an object", [](Json& t) { t[9] = 42; },
@@ -85,6 +77,62 @@ TEST(LevelTableTest, AuthoredFaultsNameTheFileTheRecordAndTheField) {
         EXPECT_FALSE(loaded);
         EXPECT_EQ(loaded.error, c.message);
     }
+}
+
+// Values the game could not place or draw: a margin of 1e36 aborted the physics world,
+// rows of 1e5 cubes or a platform of 1e6 units grew memory until the game hung.
+TEST(LevelTableTest, EveryNumberOutsideWhatTheGameCanPlaceIsRefused) {
+    struct Case {
+        const char* field;
+        Json value;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"PlatformLength", -5, R"("PlatformLength": must be 0 to 10000, found -5)"},
+        {"PlatformLength", 1000000, R"("PlatformLength": must be 0 to 10000, found 1000000)"},
+        {"PlatformLength", 2147483648, R"("PlatformLength": must be 0 to 10000, found 2147483648)"},
+        {"GateCount", -1, R"("GateCount": must be 0 to 100, found -1)"},
+        {"GateCount", 101, R"("GateCount": must be 0 to 100, found 101)"},
+        {"GateCount", 3000000000, R"("GateCount": must be 0 to 100, found 3000000000)"},
+        {"CollectibleCount", 100000, R"("CollectibleCount": must be 0 to 500, found 100000)"},
+        {"CollectibleCount", 2147483647,
+         R"("CollectibleCount": must be 0 to 500, found 2147483647)"},
+        {"CollectibleCount", -9223372036854775807 - 1,
+         R"("CollectibleCount": must be 0 to 500, found -9223372036854775808)"},
+        {"CollectibleZMargin", -2.5, R"("CollectibleZMargin": must be 0 to 100, found -2.5)"},
+        {"CollectibleZMargin", 100.5, R"("CollectibleZMargin": must be 0 to 100, found 100.5)"},
+        {"CollectibleZMargin", 1e36, R"("CollectibleZMargin": must be 0 to 100, found 1e+36)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.field << " = " << c.value.dump());
+        Json table = ValidTable();
+        table[13][c.field] = c.value;
+        const auto loaded = LoadText(table.dump());
+        EXPECT_FALSE(loaded);
+        EXPECT_EQ(loaded.error, std::string("levels.json: record 13: field ") + c.message);
+    }
+}
+
+TEST(LevelTableTest, TheLargestValuesLoadButNotMoreCollectiblesThanALevelCanHold) {
+    Json table = ValidTable();
+    table[4] = {{"PlatformLength", 10000},     {"GateCount", 8},       {"CollectibleCount", 500},
+                {"CollectibleZMargin", 100.0}, {"HammerExists", true}, {"EasyObstacle", false}};
+    table[5] = {{"PlatformLength", 0},       {"GateCount", 0},        {"CollectibleCount", 0},
+                {"CollectibleZMargin", 0.0}, {"HammerExists", false}, {"EasyObstacle", false}};
+    table[6] = table[4];
+    table[6]["GateCount"] = 100;
+    table[6]["CollectibleCount"] = 40;
+    const auto loaded = LoadText(table.dump());
+    ASSERT_TRUE(loaded) << loaded.error;
+    EXPECT_EQ(loaded.value->at(4).CollectibleCount * loaded.value->at(4).GateCount, 4000);
+    EXPECT_EQ(loaded.value->at(4).CollectibleZMargin, 100.0f);
+    EXPECT_EQ(loaded.value->at(6).GateCount, 100);
+
+    table[4]["GateCount"] = 9;
+    const auto tooMany = LoadText(table.dump());
+    EXPECT_FALSE(tooMany);
+    EXPECT_EQ(tooMany.error, "levels.json: record 4: field \"CollectibleCount\": 9 gates x 500 "
+                             "is 4500 collectibles; a level places at most 4000");
 }
 
 TEST(LevelTableTest, UnreadableOrAbsentFilesAreReportedWithTheirPlace) {

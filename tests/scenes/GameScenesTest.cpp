@@ -90,22 +90,46 @@ TEST(GameScenes, TheSeedDecidesTheLayout) {
 namespace {
 
 TEST(GameScenes, BadAuthoredDataStopsStartUpBeforeTheStoreOpens) {
-    cwtest::TempDir assets;
-    cwtest::TempDir data;
-    {
-        std::ofstream table(assets.Path() / "levels.json");
-        table << R"([{"PlatformLength": 400, "GateCount": 2}])";
+    struct Case {
+        const char* what;
+        const char* file; // below the asset folder
+        const char* content;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"a short level table", "levels.json", R"([{"PlatformLength": 400, "GateCount": 2}])",
+         "levels.json: 1 level records"},
+        {"a material value outside 0 to 1", "Cubes/Epic/Neon/New Material 112.json",
+         R"({"name": "Neon 2", "baseColor": [0.2, 1, 0.1], "labelColor": [0, 0.2, 0],
+             "gloss": 1.5, "emission": 0.8})",
+         "Cubes/Epic/Neon/New Material 112.json: field \"gloss\": 1.5 is outside 0 to 1"},
+        {"a mistyped material colour", "Cubes/Default/Default/New Material 1.json",
+         R"({"name": "Default 2", "baseColor": "red", "labelColor": [0, 0, 0],
+             "gloss": 0.5, "emission": 0})",
+         "Cubes/Default/Default/New Material 1.json: field \"baseColor\": expected an array"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        cwtest::TempDir assets;
+        cwtest::TempDir data;
+        // The shipped table, unless the case replaces it; no material file but the case's,
+        // so the missing ones show that an absent file is no fault.
+        std::filesystem::copy_file(std::filesystem::path(CUBEWAY_ASSET_DIR) / "levels.json",
+                                   assets.Path() / "levels.json");
+        const auto file = assets.Path() / c.file;
+        std::filesystem::create_directories(file.parent_path());
+        std::ofstream(file, std::ios::trunc) << c.content;
+        cw::AppOptions options;
+        options.headless = true;
+        options.fast = true;
+        options.dataDir = data.Path();
+        options.assetsDir = assets.Path();
+        cw::LogCapture log;
+        cw::Application app(options);
+        EXPECT_EQ(app.Initialize(scenes::CubewayGame()), std::optional<int>(2));
+        EXPECT_EQ(log.CountContaining(cw::LogLevel::Error, c.error), 1);
+        EXPECT_FALSE(std::filesystem::exists(cw::Store::FileIn(data.Path())));
     }
-    cw::AppOptions options;
-    options.headless = true;
-    options.fast = true;
-    options.dataDir = data.Path();
-    options.assetsDir = assets.Path();
-    cw::LogCapture log;
-    cw::Application app(options);
-    EXPECT_EQ(app.Initialize(scenes::CubewayGame()), std::optional<int>(2));
-    EXPECT_EQ(log.CountContaining(cw::LogLevel::Error, "levels.json"), 1);
-    EXPECT_FALSE(std::filesystem::exists(cw::Store::FileIn(data.Path())));
 }
 
 } // namespace

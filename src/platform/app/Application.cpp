@@ -8,6 +8,7 @@
 #include "platform/services/Analytics.h"
 #include "platform/services/Haptics.h"
 #include "platform/services/Log.h"
+#include "platform/services/Printable.h"
 #include "platform/services/Random.h"
 #include "platform/services/Resources.h"
 #include "platform/store/DataDir.h"
@@ -226,7 +227,8 @@ void Application::Shutdown() {
 int RunApplication(const std::vector<std::string>& args, const GameDefinition& game) {
     ParsedCommandLine parsed = ParseCommandLine(args);
     if (!parsed.options) {
-        (parsed.exitCode == 0 ? std::cout : std::cerr) << parsed.output;
+        // A message may repeat a value as typed; escaped, it cannot drive the terminal.
+        (parsed.exitCode == 0 ? std::cout : std::cerr) << PrintableLines(parsed.output);
         return parsed.exitCode;
     }
     Application app(*parsed.options);

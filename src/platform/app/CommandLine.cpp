@@ -3,12 +3,44 @@
 #include "platform/Version.h"
 
 #include <CLI/CLI.hpp>
+#include <fmt/format.h>
 
 #include <charconv>
+#include <limits>
 #include <sstream>
 #include <string_view>
 
 namespace cw {
+namespace {
+
+// Reads a whole number option within [least, most]. The message names the option and
+// its real range; a value beyond the type is refused, never cut to its largest value.
+template <typename T>
+std::optional<std::string> ReadWholeNumber(const char* option, const std::string& text, T least,
+                                           T most, T& out) {
+    const bool negative = !text.empty() && text.front() == '-';
+    const std::size_t first = negative ? 1 : 0;
+    if (text.size() <= first || text.find_first_not_of("0123456789", first) != std::string::npos) {
+        return fmt::format("{} must be a whole number from {} to {}, found \"{}\"", option, least,
+                           most, text);
+    }
+    T value{};
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    // Digits that do not fit the type (or a minus sign for an unsigned one) lie beyond one
+    // end of the range: the sign tells which.
+    const bool fits = error == std::errc() && stop == end;
+    if (fits ? value < least : negative) {
+        return fmt::format("{} must be at least {}, found {}", option, least, text);
+    }
+    if (!fits || value > most) {
+        return fmt::format("{} must be at most {}, found {}", option, most, text);
+    }
+    out = value;
+    return std::nullopt;
+}
+
+} // namespace
 
 std::optional<std::pair<int, int>> ParseWindowSize(const std::string& text) {
     constexpr int kLargest = 16384;
@@ -38,33 +70,38 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     CLI::App cli{"Cubeway: push a stack of numbered cubes, merge them and climb the ladder."};
     cli.set_version_flag("--version", std::string("cubeway ") + kVersion);
 
+    // Numbers are taken as text and read below, so that every message names the option's
+    // own range and a value too large for its type is refused instead of cut.
     AppOptions opts;
-    std::int64_t frames = -1;
+    std::string frames;
     std::string dataDir;
     std::string assetsDir;
-    std::uint64_t seed = 0;
+    std::string seed;
     bool noAnalytics = false;
 
     cli.add_flag("--headless", opts.headless, "Run without a window or audio device");
     cli.add_flag("--fast", opts.fast, "Advance time in fixed steps as fast as possible");
     auto* framesOpt =
-        cli.add_option("--frames", frames, "Stop after N frames")->check(CLI::PositiveNumber);
+        cli.add_option("--frames", frames, "Stop after N frames (N at least 1)")->type_name("N");
     auto* dataOpt = cli.add_option("--data-dir", dataDir,
-                                   "Folder for the save, log and analytics (created if missing)");
+                                   "Folder for the save, log and analytics (created if missing)")
+                        ->type_name("DIR");
     auto* assetsOpt = cli.add_option("--assets", assetsDir, "Folder of the game's assets")
                           ->check(CLI::ExistingDirectory);
-    auto* seedOpt = cli.add_option("--seed", seed, "Seed of the game's random generator")
-                        ->check(CLI::NonNegativeNumber);
+    auto* seedOpt =
+        cli.add_option("--seed", seed,
+                       "Seed of the game's random generator (0 to 18446744073709551615)")
+            ->type_name("N");
     cli.add_flag("--no-analytics", noAnalytics, "Write no analytics events");
-    cli.add_flag("--autoplay", opts.autoplay, "Let the computer player play");
-    std::int32_t levels = 0;
-    auto* levelsOpt =
-        cli.add_option("--levels", levels, "With --autoplay: play N levels, then quit")
-            ->check(CLI::PositiveNumber);
-    std::int32_t endDegree = 0;
+    auto* autoplayOpt = cli.add_flag("--autoplay", opts.autoplay, "Let the computer player play");
+    std::string levels;
+    auto* levelsOpt = cli.add_option("--levels", levels,
+                                     "With --autoplay: play N levels (N at least 1), then quit")
+                          ->type_name("N");
+    std::string endDegree;
     auto* endDegreeOpt = cli.add_option("--end-degree", endDegree,
                                         "Test tool: every level ends at success degree K (1 to 11)")
-                             ->check(CLI::Range(1, 11));
+                             ->type_name("K");
     std::string script;
     auto* scriptOpt =
         cli.add_option("--script", script, "Play a UI automation script")->check(CLI::ExistingFile);
@@ -74,17 +111,18 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
         cli.add_option("--window", window, "Size of the window in points, WIDTHxHEIGHT (540x960)")
             ->check(
                 [](const std::string& text) -> std::string {
-                    return ParseWindowSize(text)
-                               ? std::string()
-                               : "expected WIDTHxHEIGHT, e.g. 540x960, got \"" + text + "\"";
+                    return ParseWindowSize(text) ? std::string()
+                                                 : "expected WIDTHxHEIGHT, each 1 to 16384, "
+                                                   "e.g. 540x960, got \"" +
+                                                       text + "\"";
                 },
                 "WIDTHxHEIGHT");
     cli.add_flag("--fullscreen", opts.fullscreen, "Start in desktop fullscreen");
-    std::int64_t benchFrames = 0;
+    std::string benchFrames;
     auto* benchOpt =
         cli.add_option("--bench-frames", benchFrames,
                        "Autoplay N unpaced frames in the window, then print frame timings")
-            ->check(CLI::PositiveNumber)
+            ->type_name("N")
             ->excludes(framesOpt)
             ->excludes("--headless");
 
@@ -105,23 +143,59 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
         result.exitCode = code == 0 ? 0 : 2;
         return result;
     }
+
+    constexpr auto kLongest = std::numeric_limits<std::int64_t>::max();
+    std::optional<std::string> fault;
+    const auto check = [&fault](std::optional<std::string> problem) {
+        if (!fault) {
+            fault = std::move(problem);
+        }
+    };
     if (*framesOpt) {
-        opts.frames = frames;
+        std::int64_t n = 0;
+        check(ReadWholeNumber<std::int64_t>("--frames", frames, 1, kLongest, n));
+        opts.frames = n;
     }
+    if (*dataOpt && dataDir.empty()) {
+        // An empty folder name would quietly fall back to the default folder: another save.
+        check("--data-dir must name a folder, found an empty path");
+    }
+    if (*seedOpt) {
+        std::uint64_t n = 0;
+        check(ReadWholeNumber<std::uint64_t>("--seed", seed, 0,
+                                             std::numeric_limits<std::uint64_t>::max(), n));
+        opts.seed = n;
+    }
+    if (*levelsOpt) {
+        std::int32_t n = 0;
+        check(ReadWholeNumber<std::int32_t>("--levels", levels, 1,
+                                            std::numeric_limits<std::int32_t>::max(), n));
+        if (!*autoplayOpt) {
+            check("--levels needs --autoplay: the computer player plays the levels");
+        }
+        opts.levels = n;
+    }
+    if (*endDegreeOpt) {
+        std::int32_t n = 0;
+        check(ReadWholeNumber<std::int32_t>("--end-degree", endDegree, 1, 11, n));
+        opts.endDegree = n;
+    }
+    std::int64_t benchCount = 0;
+    if (*benchOpt) {
+        check(
+            ReadWholeNumber<std::int64_t>("--bench-frames", benchFrames, 1, kLongest, benchCount));
+    }
+    if (fault) {
+        result.exitCode = 2;
+        result.output = *fault + "\nRun with --help for more information.\n";
+        return result;
+    }
+
     if (*dataOpt) {
         opts.dataDir = std::filesystem::path(dataDir);
     }
     if (*assetsOpt) {
         opts.assetsDir = std::filesystem::path(assetsDir);
-    }
-    if (*seedOpt) {
-        opts.seed = seed;
-    }
-    if (*levelsOpt) {
-        opts.levels = levels;
-    }
-    if (*endDegreeOpt) {
-        opts.endDegree = endDegree;
     }
     if (*scriptOpt) {
         opts.script = std::filesystem::path(script);
@@ -134,8 +208,8 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     if (*benchOpt) {
         // The benchmark measures real play: the computer player plays for as many levels
         // as the frames take.
-        opts.benchFrames = benchFrames;
-        opts.frames = benchFrames;
+        opts.benchFrames = benchCount;
+        opts.frames = benchCount;
         opts.autoplay = true;
     }
     opts.analytics = !noAnalytics;

@@ -1,12 +1,13 @@
 #include "platform/app/ScriptPlayer.h"
 
+#include "platform/services/AuthoredFile.h"
+
 #include <fmt/format.h>
 
 #include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
-#include <fstream>
 #include <limits>
 #include <sstream>
 
@@ -211,6 +212,11 @@ std::string Plural(std::size_t n, const char* word) {
 Loaded<Script> ParseScript(std::string_view text, std::string file) {
     Script script;
     script.file = std::move(file);
+    // Editors on some systems start a UTF-8 file with a byte-order mark; it is no command.
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
+        text.remove_prefix(kByteOrderMark.size());
+    }
     int lineNumber = 0;
     std::size_t pos = 0;
     while (pos <= text.size()) {
@@ -258,13 +264,12 @@ Loaded<Script> ParseScript(std::string_view text, std::string file) {
 }
 
 Loaded<Script> LoadScript(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        return Loaded<Script>::Fail(fmt::format("{}: cannot read the script", file.string()));
+    auto read = ReadAuthoredFile(file, kMaxScriptBytes);
+    if (!read) {
+        return Loaded<Script>::Fail(
+            fmt::format("{}: cannot read the script: {}", file.string(), read.error));
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return ParseScript(text.str(), file.string());
+    return ParseScript(*read.content, file.string());
 }
 
 } // namespace cw

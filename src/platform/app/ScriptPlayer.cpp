@@ -5,6 +5,7 @@
 #include "platform/runtime/Scene.h"
 #include "platform/runtime/World.h"
 #include "platform/services/Log.h"
+#include "platform/services/Printable.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
@@ -311,9 +312,12 @@ bool ScriptPlayer::Reached(double seconds) const {
 
 ScriptPlayer::Step ScriptPlayer::Fail(const ScriptCommand& command, const std::string& expected,
                                       const std::string& found) {
-    *errors_ << script_.file << ':' << command.line << ": " << command.source << '\n'
-             << "expected: " << expected << '\n'
-             << "found: " << found << '\n';
+    // The line and the texts come from a file and the scene: escaped, they cannot drive the
+    // terminal.
+    *errors_ << Printable(script_.file) << ':' << command.line << ": " << Printable(command.source)
+             << '\n'
+             << "expected: " << Printable(expected) << '\n'
+             << "found: " << Printable(found) << '\n';
     errors_->flush();
     return Step::Failed;
 }

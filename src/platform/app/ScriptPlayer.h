@@ -37,6 +37,7 @@
 #include "platform/runtime/Time.h"
 #include "platform/services/Resources.h"
 
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <iosfwd>
@@ -93,9 +94,13 @@ struct Script {
     std::vector<ScriptCommand> commands;
 };
 
-// Parses a script's text; an error reads "<file>:<line>: <what is wrong>".
+// The largest script file read (a script of 20,000 lines is far below it).
+inline constexpr std::size_t kMaxScriptBytes = std::size_t{1} << 20;
+
+// Parses a script's text (a UTF-8 byte-order mark at its start is skipped); an error reads
+// "<file>:<line>: <what is wrong>".
 Loaded<Script> ParseScript(std::string_view text, std::string file);
-// Reads and parses a script file.
+// Reads and parses a script file: a regular file of at most kMaxScriptBytes.
 Loaded<Script> LoadScript(const std::filesystem::path& file);
 
 class ScriptPlayer {

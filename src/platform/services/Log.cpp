@@ -1,8 +1,10 @@
 #include "platform/services/Log.h"
 
+#include "platform/services/Printable.h"
+
 #include <spdlog/sinks/base_sink.h>
-#include <spdlog/sinks/basic_file_sink.h>
 #include <spdlog/sinks/dist_sink.h>
+#include <spdlog/sinks/rotating_file_sink.h>
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
 
@@ -91,7 +93,7 @@ struct LogState {
         std::make_shared<spdlog::sinks::dist_sink_st>();
     std::shared_ptr<spdlog::sinks::stderr_color_sink_st> console =
         std::make_shared<spdlog::sinks::stderr_color_sink_st>();
-    std::shared_ptr<spdlog::sinks::basic_file_sink_st> file;
+    std::shared_ptr<spdlog::sinks::rotating_file_sink_st> file;
     std::shared_ptr<CaptureSink> capture = std::make_shared<CaptureSink>();
     std::map<std::string, std::unique_ptr<Logger>, std::less<>> loggers;
     std::map<std::string, std::shared_ptr<spdlog::logger>, std::less<>> backends;
@@ -122,7 +124,9 @@ LogState& State() {
 } // namespace
 
 void Logger::Write(LogLevel level, std::string_view text) const {
-    State().Backend(name_).log(ToSpd(level), "{}", text);
+    // Texts carry names and lines read from files; escaped, no byte of them can drive the
+    // terminal or start a line of its own in game.log.
+    State().Backend(name_).log(ToSpd(level), "{}", Printable(text));
 }
 
 const Logger& GetLogger(std::string_view subsystem) {
@@ -135,7 +139,7 @@ const Logger& GetLogger(std::string_view subsystem) {
     return *it->second;
 }
 
-bool SetLogFile(const std::filesystem::path& file) {
+bool SetLogFile(const std::filesystem::path& file, LogFileLimit limit) {
     auto& state = State();
     if (state.file) {
         state.all->remove_sink(state.file);
@@ -145,7 +149,10 @@ bool SetLogFile(const std::filesystem::path& file) {
         return true;
     }
     try {
-        state.file = std::make_shared<spdlog::sinks::basic_file_sink_st>(file.string(), false);
+        // The sink keeps file plus older files - 1 numbered copies (game.1.log, ...).
+        state.file = std::make_shared<spdlog::sinks::rotating_file_sink_st>(
+            file.string(), std::max<std::size_t>(limit.bytes, 1),
+            std::max<std::size_t>(limit.files, 1) - 1);
         state.file->set_pattern("[%Y-%m-%d %H:%M:%S.%e] [%n] [%l] %v");
         state.all->add_sink(state.file);
         return true;

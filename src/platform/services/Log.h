@@ -41,9 +41,17 @@ private:
 // The logger of a subsystem, created on first use; lives for the whole program.
 const Logger& GetLogger(std::string_view subsystem);
 
-// Sends the log to a file as well (appending); an empty path closes the file.
-// Returns false, and logs an error, when the file cannot be opened.
-bool SetLogFile(const std::filesystem::path& file);
+// How large the log may grow on disk: when the file would pass bytes it is renamed to
+// <stem>.1<ext> (the older ones move up to .2, ...) and a new file is begun, so at most
+// files files of bytes each are kept (game.log, game.1.log, game.2.log by default).
+struct LogFileLimit {
+    std::size_t bytes = std::size_t{5} << 20;
+    std::size_t files = 3;
+};
+
+// Sends the log to a file as well (appending, rotated at the limit); an empty path closes
+// the file. Returns false, and logs an error, when the file cannot be opened.
+bool SetLogFile(const std::filesystem::path& file, LogFileLimit limit = {});
 // Console output on or off (tests keep it quiet), and the lowest level printed there.
 void SetConsoleLog(bool enabled, LogLevel minimum = LogLevel::Info);
 

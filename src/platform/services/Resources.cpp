@@ -1,10 +1,10 @@
 #include "platform/services/Resources.h"
 
+#include "platform/services/AuthoredFile.h"
+
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 #include <system_error>
 
 namespace cw {
@@ -97,22 +97,12 @@ Loaded<std::string> Resources::ReadText(std::string_view relative) const {
     if (!path) {
         return Loaded<std::string>::Fail(path.error);
     }
-    if (IsDirectory(*path.value)) {
+    auto file = ReadAuthoredFile(*path.value, kMaxAssetBytes);
+    if (!file) {
         return Loaded<std::string>::Fail(
-            fmt::format("cannot read asset {}: it is a directory", path.value->string()));
+            fmt::format("cannot read asset {}: {}", path.value->string(), file.error));
     }
-    std::ifstream in(*path.value, std::ios::binary);
-    if (!in) {
-        return Loaded<std::string>::Fail(fmt::format(
-            "cannot read asset {}: no such file or not readable", path.value->string()));
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) {
-        return Loaded<std::string>::Fail(
-            fmt::format("cannot read asset {}: read error", path.value->string()));
-    }
-    return {std::move(text).str(), {}};
+    return {std::move(*file.content), {}};
 }
 
 Loaded<nlohmann::json> Resources::ReadJson(std::string_view relative) const {

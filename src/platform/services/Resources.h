@@ -5,6 +5,7 @@
 // paths, ".." segments, or symbolic links that resolve outside it.
 #include <nlohmann/json.hpp>
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -42,7 +43,11 @@ public:
     Loaded<std::filesystem::path> ResolvePath(std::string_view relative) const;
     // Whether an asset (file or folder) exists at the path; false for refused paths.
     bool Exists(std::string_view relative) const;
-    // The whole content of a text asset.
+    // The largest asset file read; the authored JSON files are a few kilobytes.
+    static constexpr std::size_t kMaxAssetBytes = std::size_t{1} << 20;
+
+    // The whole content of a text asset: a regular file of at most kMaxAssetBytes (a FIFO
+    // or device is refused rather than waited on).
     Loaded<std::string> ReadText(std::string_view relative) const;
     // A JSON asset, parsed; an error names the file (and for a syntax error the line and
     // column).

@@ -1,7 +1,11 @@
 // The command line: what it accepts, and exit status 2 with a message for what it does not.
 #include "platform/app/CommandLine.h"
+#include "platform/app/Application.h"
 
 #include <gtest/gtest.h>
+
+#include <iostream>
+#include <sstream>
 
 namespace {
 
@@ -57,6 +61,77 @@ INSTANTIATE_TEST_SUITE_P(Table, CommandLineErrors,
                                          BadCase{{"--end-degree", "12"}, "--end-degree"},
                                          BadCase{{"--assets", "/no/such/dir"}, "/no/such/dir"},
                                          BadCase{{"--data-dir"}, "--data-dir"}));
+
+// Every numeric option names its own range; values beyond the type are refused, not cut.
+TEST(CommandLine, NumbersOutsideTheirRangeAreRefusedWithThatRange) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* message; // the first line of the output
+    };
+    const Case cases[] = {
+        {{"--frames", "0"}, "--frames must be at least 1, found 0"},
+        {{"--frames", "-7"}, "--frames must be at least 1, found -7"},
+        {{"--frames", "99999999999999999999"},
+         "--frames must be at most 9223372036854775807, found 99999999999999999999"},
+        {{"--frames", "ten"},
+         "--frames must be a whole number from 1 to 9223372036854775807, found \"ten\""},
+        {{"--frames", "1.5"},
+         "--frames must be a whole number from 1 to 9223372036854775807, found \"1.5\""},
+        {{"--frames", ""},
+         "--frames must be a whole number from 1 to 9223372036854775807, found \"\""},
+        {{"--seed", "18446744073709551616"},
+         "--seed must be at most 18446744073709551615, found 18446744073709551616"},
+        {{"--seed", "-3"}, "--seed must be at least 0, found -3"},
+        {{"--seed", "0x10"},
+         "--seed must be a whole number from 0 to 18446744073709551615, found \"0x10\""},
+        {{"--autoplay", "--levels", "0"}, "--levels must be at least 1, found 0"},
+        {{"--autoplay", "--levels", "2147483648"},
+         "--levels must be at most 2147483647, found 2147483648"},
+        {{"--levels", "5"}, "--levels needs --autoplay: the computer player plays the levels"},
+        {{"--bench-frames", "0"}, "--bench-frames must be at least 1, found 0"},
+        {{"--data-dir", ""}, "--data-dir must name a folder, found an empty path"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        const auto parsed = Parse(c.args);
+        EXPECT_FALSE(parsed.options);
+        EXPECT_EQ(parsed.exitCode, 2);
+        EXPECT_EQ(parsed.output.substr(0, parsed.output.find('\n')), c.message);
+        EXPECT_EQ(parsed.output.find("17976931"), std::string::npos) << parsed.output;
+    }
+}
+
+TEST(CommandLine, TheEndsOfEachRangeAreAccepted) {
+    const auto largest = Parse({"--frames", "9223372036854775807", "--seed", "18446744073709551615",
+                                "--autoplay", "--levels", "2147483647"});
+    ASSERT_TRUE(largest.options) << largest.output;
+    EXPECT_EQ(largest.options->frames, 9223372036854775807);
+    EXPECT_EQ(largest.options->seed, 18446744073709551615u);
+    EXPECT_EQ(largest.options->levels, 2147483647);
+
+    const auto smallest = Parse({"--frames", "1", "--seed", "0", "--autoplay", "--levels", "1"});
+    ASSERT_TRUE(smallest.options) << smallest.output;
+    EXPECT_EQ(smallest.options->frames, 1);
+    EXPECT_EQ(smallest.options->seed, 0u);
+    EXPECT_EQ(smallest.options->levels, 1);
+
+    const auto bench = Parse({"--bench-frames", "60"});
+    ASSERT_TRUE(bench.options) << bench.output;
+    EXPECT_EQ(bench.options->benchFrames, 60);
+    EXPECT_EQ(bench.options->frames, 60);
+    EXPECT_TRUE(bench.options->autoplay);
+}
+
+TEST(CommandLine, AValueRepeatedInTheMessageIsPrintedEscaped) {
+    std::ostringstream captured;
+    std::streambuf* old = std::cerr.rdbuf(captured.rdbuf());
+    const int code = cw::RunApplication({"cubeway", "--frames", "\x1b]0;title\x07"}, {});
+    std::cerr.rdbuf(old);
+    EXPECT_EQ(code, 2);
+    EXPECT_EQ(captured.str(), "--frames must be a whole number from 1 to 9223372036854775807, "
+                              "found \"\\x1b]0;title\\x07\"\nRun with --help for more "
+                              "information.\n");
+}
 
 TEST(CommandLine, HelpAndVersionSucceed) {
     const auto help = Parse({"--help"});

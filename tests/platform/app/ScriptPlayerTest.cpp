@@ -249,6 +249,22 @@ TEST(ScriptParse, ReadsEveryCommandWithItsArguments) {
     EXPECT_EQ(c[8].source, "expect Score 12  points ");
 }
 
+TEST(ScriptParse, AByteOrderMarkIsSkippedOnlyAtTheStart) {
+    const auto marked = cw::ParseScript("\xEF\xBB\xBF"
+                                        "wait 1\r\nclick Play\r\n",
+                                        "bom.txt");
+    ASSERT_TRUE(marked) << marked.error;
+    ASSERT_EQ(marked.value->commands.size(), 2u);
+    EXPECT_EQ(marked.value->commands[0].kind, cw::ScriptCommand::Kind::Wait);
+    EXPECT_EQ(marked.value->commands[0].source, "wait 1");
+
+    const auto inside = cw::ParseScript("wait 1\n\xEF\xBB\xBF"
+                                        "click Play\n",
+                                        "bom.txt");
+    EXPECT_FALSE(inside);
+    EXPECT_NE(inside.error.find("bom.txt:2: unknown command"), std::string::npos) << inside.error;
+}
+
 TEST(ScriptCommandLine, AMissingScriptIsAUsageErrorNamingThePath) {
     const auto parsed = cw::ParseCommandLine({"cubeway", "--script", "/no/such/script.txt"});
     EXPECT_FALSE(parsed.options);
@@ -541,6 +557,16 @@ TEST(ScriptedApplication, AFailedExpectExitsWithStatusThreeAndTheReport) {
     const std::string file = (s.dir.Path() / "demo.txt").string();
     EXPECT_EQ(err.Text(), file + ":3: expect Score 5\nexpected: Score reads \"5\"\nfound: Score "
                                  "reads \"1\"\n");
+}
+
+TEST(ScriptedApplication, TheReportPrintsControlCharactersOfTheScriptEscaped) {
+    ScriptedApp s("click PlayButton\nexpect Score 1\x1b[2J\n", true);
+    ASSERT_FALSE(s.Initialize());
+    const CerrCapture err;
+    EXPECT_EQ(s.app->Run(), 3);
+    const std::string file = (s.dir.Path() / "demo.txt").string();
+    EXPECT_EQ(err.Text(), file + ":2: expect Score 1\\x1b[2J\nexpected: Score reads "
+                                 "\"1\\x1b[2J\"\nfound: Score reads \"1\"\n");
 }
 
 TEST(ScriptedApplication, QuitAndTheEndOfAFastHeadlessScriptExitWithZero) {
