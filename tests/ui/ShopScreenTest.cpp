@@ -338,7 +338,8 @@ TEST(ShopScreen, ATapAnywhereOnACardIsTheCardsClickAndTheDisplayWearsTheChosenSe
         const char* name;
         GameUi::Seed stored;
         // Where on Nature's card (DefaultCell1) the tap lands: a fraction of the card from
-        // its bottom-left corner, or a point beside it.
+        // its bottom-left corner, or a point beside it (a press within a finger's width of a
+        // button counts for the nearest one).
         cw::Vec2 at;
         bool chosen;
         const char* moneyAfter;
@@ -349,7 +350,8 @@ TEST(ShopScreen, ATapAnywhereOnACardIsTheCardsClickAndTheDisplayWearsTheChosenSe
         {"an owned card, near its corner", {{"def_inventory1", 3}}, {0.04f, 0.96f}, true, "0"},
         {"a priced card, on its thumbnail", {{"money_amount", 800}}, {0.5f, 0.75f}, true, "300"},
         {"a priced card without the money", {{"money_amount", 499}}, {0.5f, 0.75f}, false, "499"},
-        {"the gap beside an owned card", {{"def_inventory1", 3}}, {-0.03f, 0.5f}, false, "0"},
+        // Within a finger's width of the card, nearer to it than to its neighbour.
+        {"the gap beside an owned card", {{"def_inventory1", 3}}, {-0.03f, 0.5f}, true, "0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
