@@ -47,8 +47,12 @@ void BuildPlatform(Node& root) {
 std::pair<TextLabel*, TextLabel*> AddTutorial(Node& root, const char* first, const char* second) {
     TextLabel& hint0 = AddLabel(root, "tutorial_0", first, 0.62f, kWhite, {0.0f, 10.8f, 0.0f});
     TextLabel& hint1 = AddLabel(root, "tutorial_1", second, 0.46f, kWhite, {0.0f, 9.9f, 0.0f});
-    hint0.GetNode().SetActive(false);
-    hint1.GetNode().SetActive(false);
+    // They stand above the gate, so a camera coming close sees them wider than the screen.
+    for (TextLabel* hint : {&hint0, &hint1}) {
+        hint->SetKeepOnScreen(true);
+        hint->SetFitWidth(PlatformTemplate::kWidth);
+        hint->GetNode().SetActive(false);
+    }
     return {&hint0, &hint1};
 }
 
