@@ -7,6 +7,7 @@
 #include "platform/render/ui/LoadedAtlas.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/LayoutCheck.h"
+#include "ui/GUIManager.h"
 #include "ui/GameUiFixture.h"
 
 #include <gtest/gtest.h>
@@ -61,7 +62,8 @@ protected:
         canvas->SetScreenSize(before);
     }
 
-    // Main screen, settings, the shop on each tab, the run's HUD, the completed screen.
+    // Main screen, settings, the shop on each tab, the run's HUD, the completed and the
+    // failed screens.
     void WalkEveryScreen(GameUi& game) {
         CheckAt(game, "main");
         game.Click("SettingsButton");
@@ -83,6 +85,11 @@ protected:
         EventManager::LevelCompleted(4);
         ASSERT_TRUE(game.StepUntil([&] { return game.Shown("LevelCompleted"); }, 3.0));
         CheckAt(game, "completed");
+        // No rule of the game opens the failed screen; it is laid out all the same.
+        game.Find("LevelCompleted")->SetActive(false);
+        GameManager::instance->gUIManager->OpenLevelFailed();
+        ASSERT_TRUE(game.Shown("LevelFailed"));
+        CheckAt(game, "failed");
     }
 
     const cw::GlyphAtlas* atlas_ = nullptr;
