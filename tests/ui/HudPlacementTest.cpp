@@ -111,14 +111,24 @@ protected:
 
 TEST_F(HudPlacement, TheLevelLabelLeavesTheFirstGateFree) {
     GameUi game;
+    // The placed gates' first frame, which shows the tutorial.
+    game.StepSeconds(0.5);
     const cw::Node* gate = FirstGate(game);
     ASSERT_NE(gate, nullptr);
     const UiRect gateRect = MeshesOnCanvas(*gate, ViewProjection(game));
     // The gate is in the picture, in its upper half.
     ASSERT_GT(gateRect.max.y, gateRect.min.y);
     EXPECT_GT(gateRect.min.y, 960.0f);
-    EXPECT_FALSE(Overlap(ElementRect(game, "LevelText"), gateRect))
+    const UiRect level = ElementRect(game, "LevelText");
+    EXPECT_FALSE(Overlap(level, gateRect))
         << "gate from y " << gateRect.min.y << " to " << gateRect.max.y;
+    // The steering hint above the gate is in the picture and clear of the label.
+    const cw::Node* hint = gate->FindChild("tutorial_0");
+    ASSERT_TRUE(hint != nullptr && hint->ActiveInHierarchy());
+    const auto at = OnCanvas(hint->Position(), ViewProjection(game));
+    ASSERT_TRUE(at.has_value());
+    EXPECT_LT(at->y, cw::Canvas::kReferenceSize.y);
+    EXPECT_GT(at->y, level.max.y + 100.0f);
 }
 
 TEST_F(HudPlacement, TheProgressBarLiesOverNeitherTheCalculatorNorTheHint) {
