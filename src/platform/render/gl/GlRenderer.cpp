@@ -466,13 +466,14 @@ void GlRenderer::DrawLabels(const Mat4& viewProjection, const Vec3& eye, const F
     for (const gl::LabelDraw& draw : snapshot_.labels) {
         const TextLabel& label = *draw.label;
         const Vec3 origin{draw.model[3]};
-        layout.lineHeight =
-            LabelFit::DrawnSize(label, capRatio, measure_, draw.model, viewProjection) / capRatio;
-        const float reach = static_cast<float>(label.Text().size()) * layout.lineHeight;
-        if (glm::distance(origin, eye) > look_.fogEnd ||
+        // Culled at the label's own size, the largest it is drawn at, before fitting.
+        const float reach = static_cast<float>(label.Text().size()) * label.Size() / capRatio;
+        if (label.Text().empty() || glm::distance(origin, eye) > look_.fogEnd ||
             !frustum.SphereVisible(origin, reach * MaxScale(draw.model))) {
             continue;
         }
+        layout.lineHeight =
+            LabelFit::DrawnSize(label, capRatio, measure_, draw.model, viewProjection) / capRatio;
         glyphs_.clear();
         atlas_->AppendText(glyphs_, label.Text(), Vec2{0.0f}, layout);
         const Vec4 color = label.Color();
