@@ -101,8 +101,10 @@ TEST_F(LayoutWalk, ANewPlayersScreensFitAtEveryPhoneSize) {
     GameUi game;
     WalkEveryScreen(game);
     EXPECT_TRUE(findings_.empty()) << testing::PrintToString(findings_);
-    // The known shop overlaps are still found: the check sees them.
-    EXPECT_FALSE(known_.empty());
+    // The known shop overlaps are still found: the check sees them. Once the shop is
+    // mended this fails: then remove kKnownShopOverlaps.
+    EXPECT_FALSE(known_.empty()) << "the shop's tab strip no longer overlaps its cells: remove "
+                                    "kKnownShopOverlaps";
 }
 
 TEST_F(LayoutWalk, AReturningPlayersLongNumbersFitToo) {
