@@ -18,6 +18,7 @@ void RunProgress::OnDeactivate() {
     EventManager::onLevelStarted.Unsubscribe(this, &RunProgress::OnLevelStarted);
     EventManager::onLevelEndEntrance.Unsubscribe(this, &RunProgress::OnLevelEndEntrance);
     running_ = false;
+    atLevelEnd_ = false;
 }
 
 bool RunProgress::Positions(float& runner, float& end) const {
@@ -40,24 +41,30 @@ void RunProgress::OnLevelStarted(std::int32_t /*level*/) {
     float runner = 0.0f;
     float end = 0.0f;
     running_ = Positions(runner, end) && end > runner;
+    atLevelEnd_ = false;
     startZ_ = runner;
     total_ = end - runner;
 }
 
 void RunProgress::OnLevelEndEntrance() {
-    running_ = false;
+    // The entrance lies before the level end's own position, and the displays ease behind
+    // the avatar: stopping here left the bar at about 0.94.
+    atLevelEnd_ = running_;
 }
 
 void RunProgress::OnFrame() {
     if (!running_) {
         return;
     }
-    float runner = 0.0f;
-    float end = 0.0f;
-    if (!Positions(runner, end)) {
-        return;
+    float run = total_;
+    if (!atLevelEnd_) {
+        float runner = 0.0f;
+        float end = 0.0f;
+        if (!Positions(runner, end)) {
+            return;
+        }
+        run = std::clamp(runner - startZ_, 0.0f, total_);
     }
-    const float run = std::clamp(runner - startZ_, 0.0f, total_);
     for (ProgessComponent* display : {progressBar, indicator}) {
         if (display != nullptr) {
             display->UpdateProgressUI(run, total_);

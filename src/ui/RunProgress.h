@@ -2,7 +2,8 @@
 
 // Feeds the HUD's progress bar and indicator once per frame during the run: the distance
 // the avatar has run since the tap over the distance from its start to the level end.
-// It stops when the avatar enters the level end (the displays then show the whole way).
+// From the moment the avatar enters the level end the displays are fed the whole way, so
+// they ease on to full while the level ends.
 #include "platform/runtime/Component.h"
 
 #include <cstdint>
@@ -26,6 +27,7 @@ private:
     bool Positions(float& runner, float& end) const;
 
     bool running_ = false;
+    bool atLevelEnd_ = false;
     float startZ_ = 0.0f;
     float total_ = 0.0f;
 };

@@ -57,8 +57,13 @@ public:
     const std::string& GetText() const { return text_; }
     void SetText(std::string text) { text_ = std::move(text); }
 
-    // Height of the font in canvas units.
+    // Height of the font (its line height) in canvas units; with bestFit, the largest.
     float fontSize = 48.0f;
+    // Whether a text too wide or too tall for its rectangle is drawn smaller, down to
+    // minFontSize, instead of running past it (the size is then the largest that fits).
+    bool bestFit = true;
+    // The smallest a best-fit text is drawn at, in canvas units.
+    float minFontSize = 24.0f;
     Alignment alignment = Alignment::Center;
     bool bold = false;
 

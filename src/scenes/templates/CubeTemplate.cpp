@@ -98,8 +98,10 @@ StackObject& CubeTemplate::AddNumberedCube(cw::Node& root, const cw::Vec3& centr
         cw::Node& label = root.CreateChild(placement.name);
         label.SetLocalPosition(centre + placement.position);
         label.SetLocalEulerAngles(placement.eulerDegrees);
-        cube.cubeText.emplace_back(
-            &label.AddComponent<cw::TextLabel>("", CubeTemplate::kLabelSize, cw::Vec4{1.0f}));
+        auto& text =
+            label.AddComponent<cw::TextLabel>("", CubeTemplate::kLabelSize, cw::Vec4{1.0f});
+        text.SetFitWidth(CubeTemplate::kLabelFitWidth);
+        cube.cubeText.emplace_back(&text);
     }
 
     cube.meshList = CubeAssets::Meshes();

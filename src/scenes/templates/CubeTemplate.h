@@ -52,6 +52,9 @@ struct CubeTemplate {
     static constexpr float kRestHeight = kSide * 0.5f;
     // Height of a label's cap letters.
     static constexpr float kLabelSize = 0.6f;
+    // The widest a label is drawn: the face less its rounded rim, so four digits stay on
+    // the face instead of poking out beside the next cube.
+    static constexpr float kLabelFitWidth = kSide * 0.8f;
 
     // A new template value; every instance is blank (rank LENGTH) until given a rank.
     static cw::Template Make();

@@ -31,6 +31,9 @@ constexpr float kPostHeight = 7.0f;
 constexpr float kPostCentre = kFloor + kPostHeight * 0.5f;
 constexpr float kBeamCentre = kFloor + kPostHeight + 0.3f;
 constexpr float kSignCentre = kBeamCentre + 1.3f;
+// The sign above a gate; its label is drawn no wider than the sign less a rim.
+constexpr Vec3 kSignSize{6.0f, 2.0f, 0.3f};
+constexpr float kSignLabelWidth = kSignSize.x - 0.6f;
 
 void BuildPlatform(Node& root) {
     root.AddComponent<LevelObject>(ObjectType::Platform);
@@ -47,8 +50,12 @@ void BuildPlatform(Node& root) {
 std::pair<TextLabel*, TextLabel*> AddTutorial(Node& root, const char* first, const char* second) {
     TextLabel& hint0 = AddLabel(root, "tutorial_0", first, 0.62f, kWhite, {0.0f, 10.8f, 0.0f});
     TextLabel& hint1 = AddLabel(root, "tutorial_1", second, 0.46f, kWhite, {0.0f, 9.9f, 0.0f});
-    hint0.GetNode().SetActive(false);
-    hint1.GetNode().SetActive(false);
+    // They stand above the gate, so a camera coming close sees them wider than the screen.
+    for (TextLabel* hint : {&hint0, &hint1}) {
+        hint->SetKeepOnScreen(true);
+        hint->SetFitWidth(PlatformTemplate::kWidth);
+        hint->GetNode().SetActive(false);
+    }
     return {&hint0, &hint1};
 }
 
@@ -78,8 +85,9 @@ void BuildSortGate(Node& root, const SortGateTemplate::Extend& extend) {
     AddMesh(body, "threshold", "sort_gate_threshold", kIvory, down + Vec3{0.0f, 0.02f, 0.0f},
             {PlatformTemplate::kWidth, 0.04f, 1.2f});
     const Vec3 sign = down + Vec3{0.0f, kSignCentre, 0.0f};
-    AddMesh(body, "sign", "sort_gate_sign", kTealDeep, sign, {6.0f, 2.0f, 0.3f});
-    AddLabel(body, "label", SortGateTemplate::kLabel, 1.2f, kWhite, sign + Vec3{0.0f, 0.0f, -0.2f});
+    AddMesh(body, "sign", "sort_gate_sign", kTealDeep, sign, kSignSize);
+    AddLabel(body, "label", SortGateTemplate::kLabel, 1.2f, kWhite, sign + Vec3{0.0f, 0.0f, -0.2f})
+        .SetFitWidth(kSignLabelWidth);
     AddMesh(body, "icon", "sort_gate_icon", kWhite, {0.0f, 0.0f, -0.1f}, {3.0f, 3.0f, 0.05f});
     const auto [hint0, hint1] = AddTutorial(root, "DRAG TO STEER", "SORT: EQUAL CUBES MERGE");
     if (extend) {
@@ -93,9 +101,10 @@ void BuildDepositGate(Node& root, const DepositGateTemplate::Extend& extend) {
     Node& frame = root.CreateChild("frame");
     AddFrame(frame, "deposit_gate_frame", kGold, width);
     const Vec3 sign{0.0f, kSignCentre, 0.0f};
-    AddMesh(frame, "sign", "deposit_gate_sign", kGoldDeep, sign, {6.0f, 2.0f, 0.3f});
+    AddMesh(frame, "sign", "deposit_gate_sign", kGoldDeep, sign, kSignSize);
     AddLabel(frame, "label", DepositGateTemplate::kLabel, 1.0f, kWhite,
-             sign + Vec3{0.0f, 0.0f, -0.2f});
+             sign + Vec3{0.0f, 0.0f, -0.2f})
+        .SetFitWidth(kSignLabelWidth);
     Node& trigger =
         AddCollider(root, "trigger", {0.0f, kTriggerCentre, 0.0f}, {width, kTriggerHeight, 1.5f},
                     tags::kDepositGate, layers::kDefault);

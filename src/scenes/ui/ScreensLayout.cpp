@@ -64,8 +64,9 @@ void BuildMainScreen(cw::Node& root, GUIManager& gui, const UiSprites& sprites) 
     cw::Image& surface = AddBackground(main, "MainPanel", nullptr, colors::kClear);
     surface.GetNode().AddComponent<MainPanel>();
 
+    // Just above TAP TO PLAY: higher up it covered the first gate and its steering hint.
     gui.LevelText =
-        &AddText(main, "LevelText", "", 110, colors::kWhite, anchor::kTop, {900, 140}, {0, -300});
+        &AddText(main, "LevelText", "", 110, colors::kWhite, anchor::kBottom, {900, 140}, {0, 975});
     gui.MoneyAmount = &AddCounterPill(main, "MoneyPanel", "MoneyAmount", sprites, sprites.coin,
                                       anchor::kTopRight, {-205, -110});
 
@@ -113,8 +114,10 @@ void BuildMainScreen(cw::Node& root, GUIManager& gui, const UiSprites& sprites) 
 void BuildHud(cw::Node& root, GUIManager& gui, const UiSprites& sprites) {
     cw::Node& hud = AddStretch(root, "InGameUI").GetNode();
     gui.InGameUI = &hud;
+    // In the top row beside the cube counter, in the sky: lower down it lay over the
+    // calculator on the horizon and over the first gate's hints.
     cw::Image& track = AddImage(hud, "ProgressTrack", sprites.progressTrack, colors::kBar,
-                                anchor::kTop, {720, 44}, {0, -290});
+                                anchor::kTopRight, {560, 44}, {-345, -110});
     track.raycastTarget = false;
     cw::Image& fill =
         AddBackground(track.GetNode(), "ProgressFill", sprites.progressFill, colors::kGreen, 6.0f);

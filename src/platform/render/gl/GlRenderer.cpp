@@ -1,7 +1,9 @@
 #include "platform/render/gl/GlRenderer.h"
 
+#include "platform/render/LabelFit.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/TextLabel.h"
+#include "platform/render/ViewProjection.h"
 #include "platform/render/gl/AvatarRig.h"
 #include "platform/render/gl/GlShader.h"
 #include "platform/render/gl/GlShaders.h"
@@ -167,6 +169,8 @@ private:
     // The atlas's glyphs being rasterised on a worker thread (declared after atlas_, so
     // it is waited for before the atlas goes).
     std::future<std::optional<std::string>> atlasLoad_;
+    // The atlas's measure, for fitting labels.
+    MeasureText measure_;
     std::unique_ptr<GlUiRenderer> ui_;
     gl::AvatarRig rig_;
     std::unique_ptr<gl::ParticleRenderer> particles_;
@@ -204,6 +208,7 @@ void GlRenderer::Prepare() {
         return;
     }
     atlas_ = std::make_unique<GlyphAtlas>();
+    measure_ = atlas_->Measurer();
     atlasLoad_ = std::async(std::launch::async, [atlas = atlas_.get()] { return atlas->Load(); });
 }
 
@@ -461,12 +466,14 @@ void GlRenderer::DrawLabels(const Mat4& viewProjection, const Vec3& eye, const F
     for (const gl::LabelDraw& draw : snapshot_.labels) {
         const TextLabel& label = *draw.label;
         const Vec3 origin{draw.model[3]};
-        layout.lineHeight = label.Size() / capRatio;
-        const float reach = static_cast<float>(label.Text().size()) * layout.lineHeight;
-        if (glm::distance(origin, eye) > look_.fogEnd ||
+        // Culled at the label's own size, the largest it is drawn at, before fitting.
+        const float reach = static_cast<float>(label.Text().size()) * label.Size() / capRatio;
+        if (label.Text().empty() || glm::distance(origin, eye) > look_.fogEnd ||
             !frustum.SphereVisible(origin, reach * MaxScale(draw.model))) {
             continue;
         }
+        layout.lineHeight =
+            LabelFit::DrawnSize(label, capRatio, measure_, draw.model, viewProjection) / capRatio;
         glyphs_.clear();
         atlas_->AppendText(glyphs_, label.Text(), Vec2{0.0f}, layout);
         const Vec4 color = label.Color();
@@ -521,12 +528,8 @@ void GlRenderer::Render(World& world, int width, int height) {
     const Vec3 eye = view.position;
     const Vec3 forward = view.rotation * kForward;
     const Vec3 up = view.rotation * kUp;
-    // The world is left-handed (x right, y up, z forward), so are the view and projection.
-    const Mat4 viewMatrix = glm::lookAtLH(eye, eye + forward, up);
     const float aspect = static_cast<float>(width) / static_cast<float>(height);
-    const Mat4 projection = glm::perspectiveLH_NO(glm::radians(view.fieldOfView), aspect,
-                                                  look_.nearPlane, look_.farPlane);
-    const Mat4 viewProjection = projection * viewMatrix;
+    const Mat4 viewProjection = ViewProjection(view, aspect, look_.nearPlane, look_.farPlane);
     const Frustum frustum(viewProjection);
 
     glViewport(0, 0, width, height);

@@ -353,6 +353,15 @@ Vec2 GlyphAtlas::Measure(std::string_view utf8, const TextLayout& layout) const 
     return Vec2{widest * scale, static_cast<float>(lines.size()) * layout.lineHeight};
 }
 
+MeasureText GlyphAtlas::Measurer() const {
+    return [this](std::string_view utf8, float lineHeight, bool bold) {
+        TextLayout layout;
+        layout.lineHeight = lineHeight;
+        layout.bold = bold;
+        return Measure(utf8, layout);
+    };
+}
+
 float GlyphAtlas::MeasureWidth(std::string_view utf8, float lineHeight, bool bold) const {
     TextLayout layout;
     layout.lineHeight = lineHeight;

@@ -17,6 +17,7 @@
 // also holds a solid white block (WhiteUv) so flat rectangles share the text's texture.
 #include "platform/render/gl/MipChain.h"
 #include "platform/runtime/Math.h"
+#include "platform/ui/TextFit.h"
 
 #include <cstdint>
 #include <optional>
@@ -101,6 +102,8 @@ public:
     // The width and height of the laid-out string's block (widest line, line count times
     // the line height), in the layout's units.
     Vec2 Measure(std::string_view utf8, const TextLayout& layout) const;
+    // Measure as a best-fit measuring function (the atlas must outlive it).
+    MeasureText Measurer() const;
     // Width of the widest line of a string drawn at a line height.
     float MeasureWidth(std::string_view utf8, float lineHeight, bool bold = false) const;
     // Appends two counter-clockwise triangles (six vertices) per glyph with ink, placed at

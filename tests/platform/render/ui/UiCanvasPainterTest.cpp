@@ -11,9 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -124,6 +126,29 @@ TEST_F(UiCanvasPainterTest, FlatImagesAndTextShareTheAtlasRunSpritesBreakIt) {
     EXPECT_EQ(batch.Runs()[1].texture, 100u);
     EXPECT_EQ(batch.Runs()[1].count, 12);
     EXPECT_EQ(batch.Runs()[2].texture, atlas_->Texture());
+}
+
+TEST_F(UiCanvasPainterTest, ATextTooLongForItsRectangleIsDrawnSmallerInsideIt) {
+    // The glyphs of the text (the shadow's first, then the text's), left and right.
+    const auto span = [](const cw::UiBatch& batch) {
+        const std::vector<cw::UiVertex>& v = batch.Vertices();
+        float left = v[v.size() / 2].position.x;
+        float right = left;
+        for (std::size_t i = v.size() / 2; i < v.size(); ++i) {
+            left = std::min(left, v[i].position.x);
+            right = std::max(right, v[i].position.x);
+        }
+        return right - left;
+    };
+    auto& text = Element(*canvasNode_, {540, 960}, {400, 120})
+                     .AddComponent<cw::Text>("SORT: EQUAL CUBES MERGE", 80.0f);
+    const float fitted = span(Paint());
+    // Each glyph quad carries the atlas padding beyond its ink.
+    const float padding = 2.0f * atlas_->PaddingRatio() * 80.0f;
+    EXPECT_LE(fitted, 400.0f + padding);
+    EXPECT_GT(fitted, 0.9f * 400.0f);
+    text.bestFit = false;
+    EXPECT_GT(span(Paint()), 1.5f * 400.0f);
 }
 
 TEST(UiCanvasPainterShadow, DarkUnderLightTextAndLightUnderDarkText) {

@@ -5,6 +5,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/TextFit.h"
 
 namespace cw {
 
@@ -114,7 +115,7 @@ void UiCanvasPainter::PaintText(const Text& text, const UiRect& rect, const UiTr
         return;
     }
     TextLayout layout;
-    layout.lineHeight = text.fontSize;
+    layout.lineHeight = DrawnFontSize(text, rect.Size(), measure_);
     layout.vertical = TextVertical::Middle;
     layout.bold = text.bold;
     Vec2 anchor = rect.Center();
@@ -132,7 +133,7 @@ void UiCanvasPainter::PaintText(const Text& text, const UiRect& rect, const UiTr
         break;
     }
     glyphs_.clear();
-    atlas_.AppendText(glyphs_, text.GetText(), anchor + kShadowOffset * text.fontSize, layout);
+    atlas_.AppendText(glyphs_, text.GetText(), anchor + kShadowOffset * layout.lineHeight, layout);
     batch.AddGlyphs(atlas_.Texture(), transform, glyphs_, Premultiply(ShadowColor(text.color)),
                     kShadowBlur);
     glyphs_.clear();

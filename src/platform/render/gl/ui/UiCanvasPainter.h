@@ -1,7 +1,8 @@
 #pragma once
 
 // Turns one canvas's UI tree into batched quads: images (sprite or flat colour, tint,
-// button look, horizontal fill) and texts (with a soft shadow for readability), in
+// button look, horizontal fill) and texts (best fit in their rectangle, with a soft shadow
+// for readability), in
 // drawing order: an element after its parent and its earlier siblings. A node's local
 // scale scales it and everything under it about its rectangle's centre. Needs no GL: the
 // textures come from the glyph atlas and from the sprite-texture function.
@@ -32,7 +33,7 @@ public:
     static constexpr float kShadowBlur = 5.0f;
 
     UiCanvasPainter(const GlyphAtlas& atlas, SpriteTextures textures)
-        : atlas_(atlas), textures_(std::move(textures)) {}
+        : atlas_(atlas), measure_(atlas.Measurer()), textures_(std::move(textures)) {}
 
     // Fits the canvas to width x height pixels and appends its active elements.
     void Paint(Canvas& canvas, int width, int height, UiBatch& batch);
@@ -51,6 +52,7 @@ private:
     Vec4 ButtonTint(const Image& image) const;
 
     const GlyphAtlas& atlas_;
+    MeasureText measure_;
     SpriteTextures textures_;
     // The look of every active button, by the image it tints.
     std::vector<std::pair<const Image*, Vec4>> buttonTints_;

@@ -1,0 +1,118 @@
+// Every screen and overlay of the real game, walked at three phone sizes with the game's own
+// glyphs: no label is cut or runs off the screen, and no two elements that take presses
+// overlap unless one is meant to lie over the other (a modal over the screen it dims).
+// A new player and a returning one with long numbers (a late level, a large balance) are
+// both walked, since the labels' texts change with the save.
+#include "core/EventManager.h"
+#include "platform/render/ui/LoadedAtlas.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/LayoutCheck.h"
+#include "ui/GUIManager.h"
+#include "ui/GameUiFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <string>
+#include <vector>
+
+namespace {
+
+using cwtest::GameUi;
+
+constexpr std::array<cw::Vec2, 3> kScreens{cw::Vec2{540, 960}, cw::Vec2{1080, 1920},
+                                           cw::Vec2{720, 1280}};
+
+// The shop's tab strip lies over the top row of the cells of every page. The shop's layout
+// is being mended on its own; these findings are expected until that lands. Remove this
+// list (and its use below) when the shop is mended: the walk must then find nothing.
+const std::vector<std::string> kKnownShopOverlaps = {"Tab' overlaps 'GUIManager/ShopPanel/"};
+
+bool KnownShopOverlap(const cw::LayoutFinding& finding) {
+    return finding.kind == cw::LayoutFinding::Kind::Overlap &&
+           std::any_of(kKnownShopOverlaps.begin(), kKnownShopOverlaps.end(),
+                       [&](const std::string& known) {
+                           return finding.what.find(known) != std::string::npos;
+                       });
+}
+
+class LayoutWalk : public testing::Test {
+protected:
+    void SetUp() override {
+        std::string error;
+        atlas_ = cw::test::LoadedAtlas(&error);
+        ASSERT_NE(atlas_, nullptr) << error;
+    }
+
+    // Checks the game's canvas at every screen size in its current state.
+    void CheckAt(GameUi& game, const std::string& state) {
+        cw::Node* node = game.Find("Canvas");
+        ASSERT_NE(node, nullptr);
+        auto* canvas = node->GetComponent<cw::Canvas>();
+        const cw::Vec2 before = canvas->ScreenSize();
+        for (const cw::Vec2 screen : kScreens) {
+            canvas->SetScreenSize(screen);
+            for (const cw::LayoutFinding& finding : cw::CheckLayout(*canvas, atlas_->Measurer())) {
+                const std::string where = state + " at " + std::to_string(int(screen.x)) + "x" +
+                                          std::to_string(int(screen.y)) + ": " + finding.what;
+                (KnownShopOverlap(finding) ? known_ : findings_).push_back(where);
+            }
+        }
+        canvas->SetScreenSize(before);
+    }
+
+    // Main screen, settings, the shop on each tab, the run's HUD, the completed and the
+    // failed screens.
+    void WalkEveryScreen(GameUi& game) {
+        CheckAt(game, "main");
+        game.Click("SettingsButton");
+        ASSERT_TRUE(game.Shown("SettingsPanel"));
+        CheckAt(game, "settings");
+        game.Click("SettingsCloseButton");
+        game.Click("ShopButton");
+        ASSERT_TRUE(game.Shown("ShopPanel"));
+        for (const char* tab : {"DefaultTab", "EpicTab", "GorgeousTab"}) {
+            game.Click(tab);
+            CheckAt(game, std::string("shop, ") + tab);
+        }
+        game.Click("BackButton");
+        ASSERT_FALSE(game.Shown("ShopPanel"));
+        game.Click("BigTapToPlayButton");
+        ASSERT_TRUE(game.Shown("InGameUI"));
+        game.StepSeconds(6.0);
+        CheckAt(game, "run");
+        EventManager::LevelCompleted(4);
+        ASSERT_TRUE(game.StepUntil([&] { return game.Shown("LevelCompleted"); }, 3.0));
+        CheckAt(game, "completed");
+        // No rule of the game opens the failed screen; it is laid out all the same.
+        game.Find("LevelCompleted")->SetActive(false);
+        GameManager::instance->gUIManager->OpenLevelFailed();
+        ASSERT_TRUE(game.Shown("LevelFailed"));
+        CheckAt(game, "failed");
+    }
+
+    const cw::GlyphAtlas* atlas_ = nullptr;
+    std::vector<std::string> findings_;
+    std::vector<std::string> known_;
+};
+
+TEST_F(LayoutWalk, ANewPlayersScreensFitAtEveryPhoneSize) {
+    GameUi game;
+    WalkEveryScreen(game);
+    EXPECT_TRUE(findings_.empty()) << testing::PrintToString(findings_);
+    // The known shop overlaps are still found: the check sees them. Once the shop is
+    // mended this fails: then remove kKnownShopOverlaps.
+    EXPECT_FALSE(known_.empty()) << "the shop's tab strip no longer overlaps its cells: remove "
+                                    "kKnownShopOverlaps";
+}
+
+TEST_F(LayoutWalk, AReturningPlayersLongNumbersFitToo) {
+    GameUi game(
+        {{"level", 1234}, {"money_amount", 987654321}, {"income_mult", 9}, {"free_cube", 9}});
+    EXPECT_EQ(game.Text("LevelText"), "LEVEL 1234");
+    WalkEveryScreen(game);
+    EXPECT_TRUE(findings_.empty()) << testing::PrintToString(findings_);
+}
+
+} // namespace
