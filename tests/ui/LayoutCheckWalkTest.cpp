@@ -12,7 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
@@ -23,19 +22,6 @@ using cwtest::GameUi;
 
 constexpr std::array<cw::Vec2, 3> kScreens{cw::Vec2{540, 960}, cw::Vec2{1080, 1920},
                                            cw::Vec2{720, 1280}};
-
-// The shop's tab strip lies over the top row of the cells of every page. The shop's layout
-// is being mended on its own; these findings are expected until that lands. Remove this
-// list (and its use below) when the shop is mended: the walk must then find nothing.
-const std::vector<std::string> kKnownShopOverlaps = {"Tab' overlaps 'GUIManager/ShopPanel/"};
-
-bool KnownShopOverlap(const cw::LayoutFinding& finding) {
-    return finding.kind == cw::LayoutFinding::Kind::Overlap &&
-           std::any_of(kKnownShopOverlaps.begin(), kKnownShopOverlaps.end(),
-                       [&](const std::string& known) {
-                           return finding.what.find(known) != std::string::npos;
-                       });
-}
 
 class LayoutWalk : public testing::Test {
 protected:
@@ -56,7 +42,7 @@ protected:
             for (const cw::LayoutFinding& finding : cw::CheckLayout(*canvas, atlas_->Measurer())) {
                 const std::string where = state + " at " + std::to_string(int(screen.x)) + "x" +
                                           std::to_string(int(screen.y)) + ": " + finding.what;
-                (KnownShopOverlap(finding) ? known_ : findings_).push_back(where);
+                findings_.push_back(where);
             }
         }
         canvas->SetScreenSize(before);
@@ -94,17 +80,12 @@ protected:
 
     const cw::GlyphAtlas* atlas_ = nullptr;
     std::vector<std::string> findings_;
-    std::vector<std::string> known_;
 };
 
 TEST_F(LayoutWalk, ANewPlayersScreensFitAtEveryPhoneSize) {
     GameUi game;
     WalkEveryScreen(game);
     EXPECT_TRUE(findings_.empty()) << testing::PrintToString(findings_);
-    // The known shop overlaps are still found: the check sees them. Once the shop is
-    // mended this fails: then remove kKnownShopOverlaps.
-    EXPECT_FALSE(known_.empty()) << "the shop's tab strip no longer overlaps its cells: remove "
-                                    "kKnownShopOverlaps";
 }
 
 TEST_F(LayoutWalk, AReturningPlayersLongNumbersFitToo) {
