@@ -92,10 +92,17 @@ void AdaptiveMover::MoveStackObject(std::size_t ix, cw::Node& playerTr, float la
 }
 
 void AdaptiveMover::DepositFromFullStack(StackObject& cube) {
-    SetCollider(cube.GetNode(), false);
+    // The stack manager's handler of the same event has already given the slot its next
+    // entry when the slot was not the front one: only a cube left with nothing to show
+    // stops colliding.
+    SetCollider(cube.GetNode(), cube.shownEntry.Get() != nullptr);
 }
 
 void AdaptiveMover::UpdateFullStack(StackList& list) {
+    if (stackSent_) {
+        KeepFlights(list);
+        return;
+    }
     const std::size_t s = list.size();
     const std::size_t slots = fullStack.empty() ? 0 : fullStack.size() - 1;
     const std::size_t shown = std::min(s, slots);
@@ -103,15 +110,9 @@ void AdaptiveMover::UpdateFullStack(StackList& list) {
         Log().Error("40 DAN FAZLA STACK !");
     }
     for (std::size_t i = 0; i < shown; ++i) {
-        StackObject* slot = CubeOf(fullStack[i + 1]);
-        if (!slot) {
-            continue;
-        }
-        // An entry whose cube is gone has nothing to show: its slot is drawn blank.
-        const ObjHierarcy rank = list[i] ? list[i]->ObjectHierarcy() : ObjHierarcy::LENGTH;
-        if (slot->ObjectHierarcy() != rank) {
-            slot->SetObjHierarcy(rank);
-            SetCollider(slot->GetNode(), rank != ObjHierarcy::LENGTH);
+        if (StackObject* slot = CubeOf(fullStack[i + 1])) {
+            // An entry whose cube is gone has nothing to show: its slot is drawn blank.
+            ShowEntry(*slot, list[i].Get());
         }
     }
     if (s > static_cast<std::size_t>(kSlotCount)) {
@@ -127,8 +128,7 @@ void AdaptiveMover::UpdateFullStack(StackList& list) {
     }
     for (std::size_t i = s; i < slots; ++i) {
         if (StackObject* slot = CubeOf(fullStack[i + 1])) {
-            SetCollider(slot->GetNode(), false);
-            slot->ObjectHierarcy(ObjHierarcy::LENGTH);
+            ShowEntry(*slot, nullptr);
         }
     }
     // The first empty slot is asked too, so a cube that just left the front settles.
@@ -137,6 +137,35 @@ void AdaptiveMover::UpdateFullStack(StackList& list) {
         cw::Node* node = fullStack[i + 1].Get();
         if (Shake* shake = node ? node->GetComponent<Shake>() : nullptr) {
             shake->ShakeCube(kSettleShakeSeconds, static_cast<std::int32_t>(i + 1));
+        }
+    }
+}
+
+void AdaptiveMover::ShowEntry(StackObject& slot, StackObject* entry) {
+    if (entry == nullptr || entry->ObjectHierarcy() == ObjHierarcy::LENGTH) {
+        SetCollider(slot.GetNode(), false);
+        slot.ObjectHierarcy(ObjHierarcy::LENGTH);
+        slot.shownEntry = {};
+        return;
+    }
+    if (slot.ObjectHierarcy() != entry->ObjectHierarcy()) {
+        slot.SetObjHierarcy(entry->ObjectHierarcy());
+    }
+    slot.shownEntry = entry;
+    // Whatever it showed before and whatever switched it off: a slot that shows an entry
+    // meets gates, obstacles and loose cubes.
+    SetCollider(slot.GetNode(), true);
+}
+
+void AdaptiveMover::KeepFlights(const StackList& list) {
+    // The row has left for the calculator, so there is no row to close up: every flying
+    // cube keeps the entry it carries until that entry has left the list (banked).
+    for (std::size_t b = 1; b < fullStack.size(); ++b) {
+        StackObject* cube = CubeOf(fullStack[b]);
+        const StackObject* carried = cube ? cube->shownEntry.Get() : nullptr;
+        if (carried && std::none_of(list.begin(), list.end(),
+                                    [carried](const auto& entry) { return entry.Is(carried); })) {
+            ShowEntry(*cube, nullptr);
         }
     }
 }
@@ -214,6 +243,7 @@ void AdaptiveMover::ProgressMoveState(cw::Vec3 position) {
                 StartRoutine(MoveToCalculator(static_cast<std::int32_t>(b), fullStack[n - b]));
             }
         }
+        stackSent_ = true;
         CalculatorPos_ = position;
         cw::Node* player = PlayerTr.Get();
         if (auto* anim = player ? player->GetComponent<PlayerAnimationController>() : nullptr) {

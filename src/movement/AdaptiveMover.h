@@ -83,9 +83,12 @@ public:
     void OnLEvelCompleted(std::int32_t index);
     // onSwipeMove, and every frame of the platform run: run root forward, cubes follow.
     void MoveStackOnPlatform(SwipeInputData sample);
-    // onObjectDeposited: the depositing display cube stops colliding.
+    // onObjectDeposited: the depositing display cube stops colliding unless it was given
+    // another entry to show.
     void DepositFromFullStack(StackObject& cube);
-    // onStackSortCompleted and onStackMergeCompleted: re-lays the slots from the list.
+    // onStackSortCompleted and onStackMergeCompleted: re-lays the slots from the list (slot i
+    // shows entry i and collides exactly while it shows one); once the stack has left for
+    // the calculator, only blanks the cubes whose entries have been banked.
     void UpdateFullStack(StackList& list);
     // onStackCorrupted: spills copies of the cut-off cubes onto the platform ahead.
     void SpawnCorruptedObjs(StackObject& cube);
@@ -131,8 +134,14 @@ public:
 private:
     // Switches the box collider of a display cube's node.
     static void SetCollider(cw::Node& node, bool on);
+    // Makes a slot show an entry (its rank, shownEntry, collider on) or, for none, blank.
+    static void ShowEntry(StackObject& slot, StackObject* entry);
+    // The re-lay during the level-end flight.
+    void KeepFlights(const StackList& list);
 
     cw::WeakRef<cw::Node> refSpreadedCubeTransforms_;
     MoveState moveState_ = MoveState::None;
+    // True once the display cubes have been sent over the calculator.
+    bool stackSent_ = false;
     cw::Vec3 CalculatorPos_{0.0f};
 };

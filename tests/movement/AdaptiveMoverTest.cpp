@@ -18,6 +18,7 @@
 #include "scenes/templates/DisplayCubeTemplate.h"
 #include "scenes/templates/LayerContacts.h"
 #include "scenes/templates/SpreadLayoutTemplate.h"
+#include "scenes/templates/Tags.h"
 #include "stack/StackManager.h"
 #include "stack/StackObject.h"
 #include "stack/StackPieceCollision.h"
@@ -31,6 +32,7 @@
 
 namespace {
 
+using qv::tarn::globalDefines::CubeValue;
 using qv::tarn::globalDefines::ObjHierarcy;
 using qv::tarn::globalDefines::RankOf;
 using qv::tarn::globalDefines::StackObject;
@@ -237,20 +239,30 @@ INSTANTIATE_TEST_SUITE_P(Entries, RelayTest,
                          testing::Values(RelayCase{0}, RelayCase{39}, RelayCase{40}, RelayCase{41}),
                          [](const auto& tc) { return std::to_string(tc.param.entries); });
 
-TEST_F(MoverTest, AnUnchangedRankKeepsTheSlotsColliderAsItWas) {
-    StackObject& a = Record(ObjHierarcy::OBJ_1);
-    StackObject& b = Record(ObjHierarcy::OBJ_2);
-    Relay({&a, &b, &Record(ObjHierarcy::OBJ_3)});
-    mover.DepositFromFullStack(Slot(1)); // as a deposit gate would
-    mover.DepositFromFullStack(Slot(2));
-    ASSERT_FALSE(ColliderOn(1));
+// A slot that shows an entry meets gates, obstacles and loose cubes; one without an entry
+// meets nothing. Deposits by cubes behind the front one move the entries ahead of them
+// down into the depositing slot, and that slot must go on colliding.
+TEST_F(MoverTest, ASlotCollidesExactlyWhileItShowsAnEntry) {
+    Stack(5);
+    StackObject& movedDown = *manager.objectSpecsCollected[2];
+    EventManager::ObjectDeposited(Slot(1));
+    EXPECT_EQ(Slot(1).shownEntry.Get(), &movedDown);
+    EventManager::ObjectDeposited(Slot(3)); // now the front slot: nothing ahead of it
+    EventManager::ObjectDeposited(Slot(0));
 
-    Relay({&a, &b, &Record(ObjHierarcy::OBJ_4)});
-
+    ASSERT_EQ(manager.GetInstantStackCount(), 2);
+    for (int i = 0; i < AdaptiveMover::kSlotCount; ++i) {
+        SCOPED_TRACE(i);
+        const auto slot = static_cast<std::size_t>(i);
+        const StackObject* entry = slot < 2 ? manager.objectSpecsCollected[slot].Get() : nullptr;
+        EXPECT_EQ(Slot(i).shownEntry.Get(), entry);
+        EXPECT_EQ(Slot(i).ObjectHierarcy(), entry ? entry->ObjectHierarcy() : ObjHierarcy::LENGTH);
+        EXPECT_EQ(ColliderOn(i), entry != nullptr);
+    }
+    // A re-lay that changes no rank still switches on a slot that shows an entry.
+    SlotNode(0).GetComponent<cw::BoxCollider>()->SetEnabled(false);
+    Relay(manager.objectSpecsCollected);
     EXPECT_TRUE(ColliderOn(0));
-    EXPECT_FALSE(ColliderOn(1)); // same rank: left off
-    EXPECT_TRUE(ColliderOn(2));  // new rank: switched on
-    EXPECT_EQ(Slot(2).ObjectHierarcy(), ObjHierarcy::OBJ_4);
 }
 
 TEST_F(MoverTest, SettleShakesRestAfterARequestUntilTheRequestsPause) {
@@ -498,6 +510,73 @@ TEST_F(MoverTest, TheLevelEndSendsEveryCubeOverTheCalculatorAndCentresTheAvatar)
     EXPECT_NEAR(avatar.Position().x, avatarX, 1e-4f);
     EXPECT_NEAR(runRoot.Position().z - rootZ, 12.0f, 1e-3f);
 }
+
+struct LandingCase {
+    std::size_t entries;
+    int framesPerSecond; // physics steps: the fewer, the more cubes land in one of them
+};
+
+class LandingTest : public MoverTest, public testing::WithParamInterface<LandingCase> {};
+
+// The level-end flight lands every display cube in the calculator's deposit zone, many in
+// the same physics step; every cube that flies with an entry banks that entry, once.
+TEST_P(LandingTest, EveryCubeFlownIntoTheCalculatorIsBankedExactlyOnce) {
+    const auto [entries, fps] = GetParam();
+    Stack(entries);
+    std::int32_t carried = 0;
+    std::vector<ObjHierarcy> shown;
+    for (const auto& entry : manager.objectSpecsCollected) {
+        carried += CubeValue(entry->ObjectHierarcy());
+        shown.push_back(entry->ObjectHierarcy());
+    }
+    std::vector<ObjHierarcy> banked;
+    struct Bank {
+        std::vector<ObjHierarcy>* into;
+        void Add(ObjHierarcy rank) { into->push_back(rank); }
+    } bank{&banked};
+    EventManager::onDepositCalculation.Subscribe(&bank, &Bank::Add);
+    EventManager::LevelStarted(1);
+    Run(0.5);
+    // The calculator's zone as the level end places it: 22.25 to 35.75 past the entry.
+    const cw::Vec3 trigger{0.0f, 0.0f, 200.0f};
+    cw::Node& zone = world.CreateNode("deposit_zone");
+    zone.SetPosition(trigger + cw::Vec3{0.0f, 3.5f, 29.0f});
+    zone.SetTag(cw::tags::kDepositGate);
+    zone.SetLayer(cw::layers::kStackOnly);
+    zone.AddComponent<cw::BoxCollider>(cw::Vec3{18.0f, 7.0f, 13.5f});
+    cw::LogCapture log;
+
+    EventManager::ProgressMoveState(trigger);
+    const cw::Ticks step = cw::kTicksPerSecond / fps;
+    for (int f = 0; f < fps; ++f) {
+        world.Frame(step);
+    }
+    EventManager::onDepositCalculation.Unsubscribe(&bank, &Bank::Add);
+
+    std::int32_t total = 0;
+    for (ObjHierarcy rank : banked) {
+        total += CubeValue(rank);
+    }
+    EXPECT_EQ(total, carried);
+    std::sort(banked.begin(), banked.end());
+    std::sort(shown.begin(), shown.end());
+    EXPECT_EQ(banked, shown);
+    EXPECT_EQ(manager.GetInstantStackCount(), 0);
+    EXPECT_EQ(log.CountContaining(cw::LogLevel::Warning, "deposit"), 0);
+    for (int i = 0; i < AdaptiveMover::kSlotCount; ++i) {
+        EXPECT_EQ(Slot(i).ObjectHierarcy(), ObjHierarcy::LENGTH) << i;
+        EXPECT_FALSE(ColliderOn(i)) << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Flights, LandingTest,
+                         testing::Values(LandingCase{4, 100}, LandingCase{4, 30},
+                                         LandingCase{17, 30}, LandingCase{40, 30},
+                                         LandingCase{40, 10}),
+                         [](const auto& tc) {
+                             return std::to_string(tc.param.entries) + "_cubes_" +
+                                    std::to_string(tc.param.framesPerSecond) + "_fps";
+                         });
 
 TEST_F(MoverTest, TheLevelEndNoticeOutsideThePlatformRunOnlyChangesTheState) {
     cw::LogCapture log;
