@@ -160,14 +160,49 @@ void AdaptiveMover::ShowEntry(StackObject& slot, StackObject* entry) {
 void AdaptiveMover::KeepFlights(const StackList& list) {
     // The row has left for the calculator, so there is no row to close up: every flying
     // cube keeps the entry it carries until that entry has left the list (banked).
+    std::vector<const StackObject*> carried;
     for (std::size_t b = 1; b < fullStack.size(); ++b) {
         StackObject* cube = CubeOf(fullStack[b]);
-        const StackObject* carried = cube ? cube->shownEntry.Get() : nullptr;
-        if (carried && std::none_of(list.begin(), list.end(),
-                                    [carried](const auto& entry) { return entry.Is(carried); })) {
+        const StackObject* entry = cube ? cube->shownEntry.Get() : nullptr;
+        if (!entry) {
+            continue;
+        }
+        if (std::none_of(list.begin(), list.end(),
+                         [entry](const auto& e) { return e.Is(entry); })) {
             ShowEntry(*cube, nullptr);
+        } else {
+            carried.push_back(entry);
         }
     }
+    // A cube the runner takes after the row has left (one the cut before the level end
+    // spilled) follows the others: a blank display cube carries it over the calculator.
+    for (const auto& ref : list) {
+        StackObject* entry = ref.Get();
+        if (entry && std::find(carried.begin(), carried.end(), entry) == carried.end()) {
+            SendAfterTheRow(*entry);
+        }
+    }
+}
+
+void AdaptiveMover::SendAfterTheRow(StackObject& entry) {
+    cw::Node* player = PlayerTr.Get();
+    for (std::size_t b = 1; b < fullStack.size() && player; ++b) {
+        StackObject* cube = CubeOf(fullStack[b]);
+        if (!cube || cube->shownEntry) {
+            continue;
+        }
+        cw::Node& node = cube->GetNode();
+        GetWorld().Tweens().Kill(node);
+        node.SetPosition(player->Position() +
+                         cw::Vec3{0.0f, kFollowHeight, kFollowLead + objectDistance});
+        if (auto* renderer = node.GetComponentInChildren<cw::MeshRenderer>()) {
+            renderer->SetEnabled(true);
+        }
+        ShowEntry(*cube, &entry);
+        StartRoutine(MoveToCalculator(1, fullStack[b]));
+        return;
+    }
+    Log().Warning("no display cube is free to carry a cube taken after the row left");
 }
 
 void AdaptiveMover::SpawnCorruptedObjs(StackObject& cube) {
@@ -187,15 +222,22 @@ void AdaptiveMover::SpawnCorruptedObjs(StackObject& cube) {
     }
     ObjectPooler* pool = ObjectPooler::SharedInstance.Get();
     cw::Node* layout = refSpreadedCubeTransforms_.Get();
-    if (!pool || !layout) {
+    const StackManager* manager = stackManager.Get();
+    if (!pool || !layout || !manager) {
         Log().Error("AdaptiveMover.SpawnCorruptedObjs: no {} to spill from",
-                    pool ? "spread layout" : "ObjectPooler::SharedInstance");
+                    !pool    ? "ObjectPooler::SharedInstance"
+                    : layout ? "stackManager"
+                             : "spread layout");
         return;
     }
+    // Copies of the entries the cut took, rather than of what the slots show: after a merge
+    // the slots show the list as it was until the merge's notice, up to 0.4 s later, and a
+    // cut in that time would spill cubes the stack no longer holds.
+    const StackList& lost = manager->LastCut();
     cw::TweenManager& tweens = GetWorld().Tweens();
-    for (std::size_t j = 0; a + j <= n - 1; ++j) {
-        const StackObject* shown = CubeOf(fullStack[a + j]);
-        if (!shown || shown->ObjectHierarcy() == ObjHierarcy::LENGTH) {
+    for (std::size_t j = 0; j < lost.size(); ++j) {
+        const StackObject* entry = lost[j].Get();
+        if (!entry || entry->ObjectHierarcy() == ObjHierarcy::LENGTH) {
             continue;
         }
         cw::Node* mark = layout->Child(j);
@@ -203,7 +245,7 @@ void AdaptiveMover::SpawnCorruptedObjs(StackObject& cube) {
             Log().Error("spreadedCubePrefab has no child {}: spilled cube {} has no mark", j, j);
             continue;
         }
-        cw::Node* spilled = pool->GetPooledObject(shown->ObjectHierarcy());
+        cw::Node* spilled = pool->GetPooledObject(entry->ObjectHierarcy());
         if (!spilled) {
             continue; // the pool has warned that it cannot supply the rank
         }
@@ -223,6 +265,9 @@ void AdaptiveMover::SpawnCorruptedObjs(StackObject& cube) {
         Log().Info("spreading ix :{}", j);
         spilled->SetPosition(mark->Position() + cw::Vec3{0.0f, 0.0f, kSpillBeyondMark});
         tweens.ShakePosition(*spilled, kSpillShakeSeconds, 1.0f, 10, 90.0f, false, true);
+        if (copy && onCubeSpilled) {
+            onCubeSpilled(*copy);
+        }
     }
 }
 

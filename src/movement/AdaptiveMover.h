@@ -17,6 +17,7 @@
 #include "stack/StackList.h"
 
 #include <cstdint>
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -27,6 +28,7 @@ namespace qv::tarn::globalDefines {
 class StackObject;
 } // namespace qv::tarn::globalDefines
 class MaterialManager;
+class StackManager;
 class SwipeController;
 
 class AdaptiveMover final : public cw::Component {
@@ -75,6 +77,11 @@ public:
     float objectDistance = 2.1f;
     // Source of the per-frame steering sample.
     cw::WeakRef<SwipeController> swipeController;
+    // The stack manager, whose last cut a spill copies.
+    cw::WeakRef<StackManager> stackManager;
+    // Called with every cube spilled onto the platform (the value ledger of the computer
+    // player's runs listens); may be empty.
+    std::function<void(StackObject&)> onCubeSpilled;
 
     // ---- handlers of the event hub (subscribed while active) ------------------------------
     // onLevelStarted: the run begins (state Platform).
@@ -90,7 +97,8 @@ public:
     // shows entry i and collides exactly while it shows one); once the stack has left for
     // the calculator, only blanks the cubes whose entries have been banked.
     void UpdateFullStack(StackList& list);
-    // onStackCorrupted: spills copies of the cut-off cubes onto the platform ahead.
+    // onStackCorrupted: spills copies of the cubes the stack manager's cut took (its handler
+    // runs first) onto the platform ahead; a cut at the last slot spills nothing.
     void SpawnCorruptedObjs(StackObject& cube);
     // onProgressMoveState: begins the level end (from Platform only).
     void ProgressMoveState(cw::Vec3 position);
@@ -138,6 +146,8 @@ private:
     static void ShowEntry(StackObject& slot, StackObject* entry);
     // The re-lay during the level-end flight.
     void KeepFlights(const StackList& list);
+    // Sends a blank display cube carrying entry from the avatar over the calculator.
+    void SendAfterTheRow(StackObject& entry);
 
     cw::WeakRef<cw::Node> refSpreadedCubeTransforms_;
     MoveState moveState_ = MoveState::None;

@@ -62,11 +62,12 @@ void StackManager::CorruptStack(StackObject& obj) {
             anim->SetPlayerAnimation(E_PLAYER_ANIM_STATE::Run, true);
         }
     }
+    lastCut_.clear();
     if (InList(objectSpecsCollected, k)) {
         // The lost entries leave the stack: their cubes become free stock of the pool again.
-        for (auto it = objectSpecsCollected.begin() + Offset(k); it != objectSpecsCollected.end();
-             ++it) {
-            if (StackObject* lost = it->Get()) {
+        lastCut_.assign(objectSpecsCollected.begin() + Offset(k), objectSpecsCollected.end());
+        for (const auto& entry : lastCut_) {
+            if (StackObject* lost = entry.Get()) {
                 lost->isStacked = false;
             }
         }

@@ -42,6 +42,9 @@ public:
 
     // The number of entries in the stack list.
     std::int32_t GetInstantStackCount() const;
+    // The entries the last cut took off the stack, the one nearest the avatar first; the
+    // visible stack spills copies of them.
+    const StackList& LastCut() const { return lastCut_; }
 
     // ---- handlers of the event hub (subscribed while active) ------------------------------
     // A loose cube joined: appended at the front end, its node handed back to the pool.
@@ -83,4 +86,6 @@ private:
     StackList::iterator Find(const StackObject& cube);
     // Writes every entry's position in the list into its stackIndex.
     void Renumber();
+
+    StackList lastCut_;
 };

@@ -77,6 +77,7 @@ struct MoverTest : testing::Test {
         mover.PlayerTr = &avatar;
         mover.baseCubePrefab = DisplayCubeTemplate::Make();
         mover.spreadedCubePrefab = SpreadLayoutTemplate::Make();
+        mover.stackManager = &manager;
         world.Frame(kStep); // pool and visible stack are built before the first frame
     }
 
@@ -363,6 +364,35 @@ INSTANTIATE_TEST_SUITE_P(Cuts, SpillTest,
                                     std::to_string(tc.param.slot);
                          });
 
+// A merge changes the list at once and announces it only after its wait: until then the
+// slots still show the two merged cubes. A cut in that time spills copies of what the cut
+// took off the stack, never of cubes the stack no longer holds.
+TEST_F(MoverTest, ACutSpillsWhatItTookNotWhatTheSlotsStillShow) {
+    mover.speed = 0.0f;
+    EventManager::LevelStarted(1);
+    Run(4.0);
+    Stack(2);
+    for (int i = 0; i < 2; ++i) {
+        StackObject& cube = *world.Instantiate(CubeTemplate::Make()).GetComponent<StackObject>();
+        cube.ObjectHierarcy(ObjHierarcy::OBJ_3);
+        cube.isStacked = true;
+        EventManager::ObjectStacked(cube);
+    }
+    auto& list = manager.objectSpecsCollected;
+    ASSERT_NE(manager.Merge(*list[3], *list[2], 2, 0, ObjHierarcy::OBJ_3), nullptr);
+    ASSERT_EQ(Slot(3).ObjectHierarcy(), ObjHierarcy::OBJ_3); // not yet re-laid
+
+    EventManager::StackCorrupted(Slot(3)); // beyond the list's three entries: takes nothing
+    EXPECT_TRUE(LooseFromPool().empty());
+
+    EventManager::StackCorrupted(Slot(2)); // takes the merged 32
+    // The merged cube itself stays active where the pool left it; only copies are spilled.
+    std::vector<StackObject*> spilled = LooseFromPool();
+    std::erase_if(spilled, [](const StackObject* cube) { return cube->createdAfterMerge; });
+    ASSERT_EQ(spilled.size(), 1u);
+    EXPECT_EQ(spilled[0]->ObjectHierarcy(), ObjHierarcy::OBJ_4);
+}
+
 struct FollowCase {
     std::size_t ix;
     int frames; // frames of 0.01 s until the tween ends
@@ -511,6 +541,32 @@ TEST_F(MoverTest, TheLevelEndSendsEveryCubeOverTheCalculatorAndCentresTheAvatar)
     EXPECT_NEAR(runRoot.Position().z - rootZ, 12.0f, 1e-3f);
 }
 
+// The level end's trigger and the calculator's deposit zone as the level end places it,
+// 22.25 to 35.75 past the trigger, with what it banks.
+const cw::Vec3 kTrigger{0.0f, 0.0f, 200.0f};
+struct Calculator {
+    std::vector<ObjHierarcy> banked;
+    Calculator(cw::World& world, const cw::Vec3& trigger) {
+        cw::Node& zone = world.CreateNode("deposit_zone");
+        zone.SetPosition(trigger + cw::Vec3{0.0f, 3.5f, 29.0f});
+        zone.SetTag(cw::tags::kDepositGate);
+        zone.SetLayer(cw::layers::kStackOnly);
+        zone.AddComponent<cw::BoxCollider>(cw::Vec3{18.0f, 7.0f, 13.5f});
+        EventManager::onDepositCalculation.Subscribe(this, &Calculator::Add);
+    }
+    ~Calculator() { EventManager::onDepositCalculation.Unsubscribe(this, &Calculator::Add); }
+    Calculator(const Calculator&) = delete;
+    Calculator& operator=(const Calculator&) = delete;
+    void Add(ObjHierarcy rank) { banked.push_back(rank); }
+    std::int32_t Total() const {
+        std::int32_t total = 0;
+        for (ObjHierarcy rank : banked) {
+            total += CubeValue(rank);
+        }
+        return total;
+    }
+};
+
 struct LandingCase {
     std::size_t entries;
     int framesPerSecond; // physics steps: the fewer, the more cubes land in one of them
@@ -529,35 +585,19 @@ TEST_P(LandingTest, EveryCubeFlownIntoTheCalculatorIsBankedExactlyOnce) {
         carried += CubeValue(entry->ObjectHierarcy());
         shown.push_back(entry->ObjectHierarcy());
     }
-    std::vector<ObjHierarcy> banked;
-    struct Bank {
-        std::vector<ObjHierarcy>* into;
-        void Add(ObjHierarcy rank) { into->push_back(rank); }
-    } bank{&banked};
-    EventManager::onDepositCalculation.Subscribe(&bank, &Bank::Add);
     EventManager::LevelStarted(1);
     Run(0.5);
-    // The calculator's zone as the level end places it: 22.25 to 35.75 past the entry.
-    const cw::Vec3 trigger{0.0f, 0.0f, 200.0f};
-    cw::Node& zone = world.CreateNode("deposit_zone");
-    zone.SetPosition(trigger + cw::Vec3{0.0f, 3.5f, 29.0f});
-    zone.SetTag(cw::tags::kDepositGate);
-    zone.SetLayer(cw::layers::kStackOnly);
-    zone.AddComponent<cw::BoxCollider>(cw::Vec3{18.0f, 7.0f, 13.5f});
+    Calculator calculator(world, kTrigger);
     cw::LogCapture log;
 
-    EventManager::ProgressMoveState(trigger);
+    EventManager::ProgressMoveState(kTrigger);
     const cw::Ticks step = cw::kTicksPerSecond / fps;
     for (int f = 0; f < fps; ++f) {
         world.Frame(step);
     }
-    EventManager::onDepositCalculation.Unsubscribe(&bank, &Bank::Add);
 
-    std::int32_t total = 0;
-    for (ObjHierarcy rank : banked) {
-        total += CubeValue(rank);
-    }
-    EXPECT_EQ(total, carried);
+    std::vector<ObjHierarcy> banked = calculator.banked;
+    EXPECT_EQ(calculator.Total(), carried);
     std::sort(banked.begin(), banked.end());
     std::sort(shown.begin(), shown.end());
     EXPECT_EQ(banked, shown);
@@ -577,6 +617,25 @@ INSTANTIATE_TEST_SUITE_P(Flights, LandingTest,
                              return std::to_string(tc.param.entries) + "_cubes_" +
                                     std::to_string(tc.param.framesPerSecond) + "_fps";
                          });
+
+// A cube the runner takes after the row has left (one spilled just before the level end)
+// is carried over the calculator after the others and banked too.
+TEST_F(MoverTest, ACubeTakenAfterTheRowLeftIsBankedToo) {
+    Stack(3);
+    EventManager::LevelStarted(1);
+    Run(0.5);
+    Calculator calculator(world, kTrigger);
+    EventManager::ProgressMoveState(kTrigger);
+    Run(0.3);
+    avatar.SetPosition(kTrigger + cw::Vec3{0.0f, 0.0f, 2.0f}); // running on past the trigger
+    Stack(1);
+
+    Run(1.0);
+
+    EXPECT_EQ(calculator.banked.size(), 4u);
+    EXPECT_EQ(calculator.Total(), 2 + 4 + 8 + 2);
+    EXPECT_EQ(manager.GetInstantStackCount(), 0);
+}
 
 TEST_F(MoverTest, TheLevelEndNoticeOutsideThePlatformRunOnlyChangesTheState) {
     cw::LogCapture log;

@@ -56,7 +56,10 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     auto* seedOpt = cli.add_option("--seed", seed, "Seed of the game's random generator")
                         ->check(CLI::NonNegativeNumber);
     cli.add_flag("--no-analytics", noAnalytics, "Write no analytics events");
-    cli.add_flag("--autoplay", opts.autoplay, "Let the computer player play");
+    auto* autoplayOpt = cli.add_flag("--autoplay", opts.autoplay, "Let the computer player play");
+    cli.add_flag("--no-steer", opts.noSteer,
+                 "With --autoplay: the computer player taps and claims but never steers")
+        ->needs(autoplayOpt);
     std::int32_t levels = 0;
     auto* levelsOpt =
         cli.add_option("--levels", levels, "With --autoplay: play N levels, then quit")

@@ -30,6 +30,8 @@ struct AppOptions {
     bool autoplay = false;
     // With autoplay: play this many levels, then quit.
     std::optional<std::int32_t> levels;
+    // With autoplay: the computer player never steers (it only taps and claims).
+    bool noSteer = false;
     // A UI automation script to play (see ScriptPlayer.h).
     std::optional<std::filesystem::path> script;
     // The window's size in points (--window WxH), when not fullscreen.

@@ -12,7 +12,7 @@ cw::ParsedCommandLine Parse(std::vector<std::string> args) {
 
 TEST(CommandLine, ReadsEveryOption) {
     const auto parsed = Parse({"--headless", "--fast", "--frames", "300", "--data-dir", "/tmp/x",
-                               "--seed", "42", "--no-analytics"});
+                               "--seed", "42", "--no-analytics", "--autoplay", "--no-steer"});
     ASSERT_TRUE(parsed.options);
     const cw::AppOptions& o = *parsed.options;
     EXPECT_TRUE(o.headless);
@@ -22,6 +22,8 @@ TEST(CommandLine, ReadsEveryOption) {
     EXPECT_EQ(o.seed, 42u);
     EXPECT_FALSE(o.analytics);
     EXPECT_FALSE(o.assetsDir);
+    EXPECT_TRUE(o.autoplay);
+    EXPECT_TRUE(o.noSteer);
 }
 
 TEST(CommandLine, DefaultsLeaveOptionalValuesUnset) {
@@ -52,7 +54,8 @@ INSTANTIATE_TEST_SUITE_P(Table, CommandLineErrors,
                                          BadCase{{"--seed", "-3"}, "--seed"},
                                          BadCase{{"--bogus"}, "--bogus"},
                                          BadCase{{"--assets", "/no/such/dir"}, "/no/such/dir"},
-                                         BadCase{{"--data-dir"}, "--data-dir"}));
+                                         BadCase{{"--data-dir"}, "--data-dir"},
+                                         BadCase{{"--no-steer"}, "--autoplay"}));
 
 TEST(CommandLine, HelpAndVersionSucceed) {
     const auto help = Parse({"--help"});
