@@ -216,8 +216,7 @@ void AdaptiveMover::SpawnCorruptedObjs(StackObject& cube) {
     const auto a = static_cast<std::size_t>(found - fullStack.begin());
     const std::size_t n = fullStack.size();
     if (a == n - 1) {
-        SetCollider(cube.GetNode(), false);
-        cube.ObjectHierarcy(ObjHierarcy::LENGTH);
+        ShowEntry(cube, nullptr);
         return;
     }
     ObjectPooler* pool = ObjectPooler::SharedInstance.Get();

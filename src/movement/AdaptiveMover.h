@@ -7,7 +7,9 @@
 // calculator while the avatar centres on the platform.
 //
 // fullStack: position 0 is the avatar node, position i + 1 the display cube of slot i
-// (its StackObject's stackIndex is i), which shows entry i of the stack list.
+// (its StackObject's stackIndex is i), which shows entry i of the stack list (its
+// shownEntry) until the row leaves for the calculator; from then on each cube carries the
+// entry it showed until that entry is banked.
 #include "movement/SwipeInputData.h"
 #include "platform/runtime/Component.h"
 #include "platform/runtime/Math.h"
