@@ -92,10 +92,17 @@ void AdaptiveMover::MoveStackObject(std::size_t ix, cw::Node& playerTr, float la
 }
 
 void AdaptiveMover::DepositFromFullStack(StackObject& cube) {
-    SetCollider(cube.GetNode(), false);
+    // The stack manager's handler of the same event has already given the slot its next
+    // entry when the slot was not the front one: only a cube left with nothing to show
+    // stops colliding.
+    SetCollider(cube.GetNode(), cube.shownEntry.Get() != nullptr);
 }
 
 void AdaptiveMover::UpdateFullStack(StackList& list) {
+    if (stackSent_) {
+        KeepFlights(list);
+        return;
+    }
     const std::size_t s = list.size();
     const std::size_t slots = fullStack.empty() ? 0 : fullStack.size() - 1;
     const std::size_t shown = std::min(s, slots);
@@ -103,15 +110,9 @@ void AdaptiveMover::UpdateFullStack(StackList& list) {
         Log().Error("40 DAN FAZLA STACK !");
     }
     for (std::size_t i = 0; i < shown; ++i) {
-        StackObject* slot = CubeOf(fullStack[i + 1]);
-        if (!slot) {
-            continue;
-        }
-        // An entry whose cube is gone has nothing to show: its slot is drawn blank.
-        const ObjHierarcy rank = list[i] ? list[i]->ObjectHierarcy() : ObjHierarcy::LENGTH;
-        if (slot->ObjectHierarcy() != rank) {
-            slot->SetObjHierarcy(rank);
-            SetCollider(slot->GetNode(), rank != ObjHierarcy::LENGTH);
+        if (StackObject* slot = CubeOf(fullStack[i + 1])) {
+            // An entry whose cube is gone has nothing to show: its slot is drawn blank.
+            ShowEntry(*slot, list[i].Get());
         }
     }
     if (s > static_cast<std::size_t>(kSlotCount)) {
@@ -127,8 +128,7 @@ void AdaptiveMover::UpdateFullStack(StackList& list) {
     }
     for (std::size_t i = s; i < slots; ++i) {
         if (StackObject* slot = CubeOf(fullStack[i + 1])) {
-            SetCollider(slot->GetNode(), false);
-            slot->ObjectHierarcy(ObjHierarcy::LENGTH);
+            ShowEntry(*slot, nullptr);
         }
     }
     // The first empty slot is asked too, so a cube that just left the front settles.
@@ -139,6 +139,70 @@ void AdaptiveMover::UpdateFullStack(StackList& list) {
             shake->ShakeCube(kSettleShakeSeconds, static_cast<std::int32_t>(i + 1));
         }
     }
+}
+
+void AdaptiveMover::ShowEntry(StackObject& slot, StackObject* entry) {
+    if (entry == nullptr || entry->ObjectHierarcy() == ObjHierarcy::LENGTH) {
+        SetCollider(slot.GetNode(), false);
+        slot.ObjectHierarcy(ObjHierarcy::LENGTH);
+        slot.shownEntry = {};
+        return;
+    }
+    if (slot.ObjectHierarcy() != entry->ObjectHierarcy()) {
+        slot.SetObjHierarcy(entry->ObjectHierarcy());
+    }
+    slot.shownEntry = entry;
+    // Whatever it showed before and whatever switched it off: a slot that shows an entry
+    // meets gates, obstacles and loose cubes.
+    SetCollider(slot.GetNode(), true);
+}
+
+void AdaptiveMover::KeepFlights(const StackList& list) {
+    // The row has left for the calculator, so there is no row to close up: every flying
+    // cube keeps the entry it carries until that entry has left the list (banked).
+    std::vector<const StackObject*> carried;
+    for (std::size_t b = 1; b < fullStack.size(); ++b) {
+        StackObject* cube = CubeOf(fullStack[b]);
+        const StackObject* entry = cube ? cube->shownEntry.Get() : nullptr;
+        if (!entry) {
+            continue;
+        }
+        if (std::none_of(list.begin(), list.end(),
+                         [entry](const auto& e) { return e.Is(entry); })) {
+            ShowEntry(*cube, nullptr);
+        } else {
+            carried.push_back(entry);
+        }
+    }
+    // A cube the runner takes after the row has left (one the cut before the level end
+    // spilled) follows the others: a blank display cube carries it over the calculator.
+    for (const auto& ref : list) {
+        StackObject* entry = ref.Get();
+        if (entry && std::find(carried.begin(), carried.end(), entry) == carried.end()) {
+            SendAfterTheRow(*entry);
+        }
+    }
+}
+
+void AdaptiveMover::SendAfterTheRow(StackObject& entry) {
+    cw::Node* player = PlayerTr.Get();
+    for (std::size_t b = 1; b < fullStack.size() && player; ++b) {
+        StackObject* cube = CubeOf(fullStack[b]);
+        if (!cube || cube->shownEntry) {
+            continue;
+        }
+        cw::Node& node = cube->GetNode();
+        GetWorld().Tweens().Kill(node);
+        node.SetPosition(player->Position() +
+                         cw::Vec3{0.0f, kFollowHeight, kFollowLead + objectDistance});
+        if (auto* renderer = node.GetComponentInChildren<cw::MeshRenderer>()) {
+            renderer->SetEnabled(true);
+        }
+        ShowEntry(*cube, &entry);
+        StartRoutine(MoveToCalculator(1, fullStack[b]));
+        return;
+    }
+    Log().Warning("no display cube is free to carry a cube taken after the row left");
 }
 
 void AdaptiveMover::SpawnCorruptedObjs(StackObject& cube) {
@@ -152,21 +216,27 @@ void AdaptiveMover::SpawnCorruptedObjs(StackObject& cube) {
     const auto a = static_cast<std::size_t>(found - fullStack.begin());
     const std::size_t n = fullStack.size();
     if (a == n - 1) {
-        SetCollider(cube.GetNode(), false);
-        cube.ObjectHierarcy(ObjHierarcy::LENGTH);
+        ShowEntry(cube, nullptr);
         return;
     }
     ObjectPooler* pool = ObjectPooler::SharedInstance.Get();
     cw::Node* layout = refSpreadedCubeTransforms_.Get();
-    if (!pool || !layout) {
+    const StackManager* manager = stackManager.Get();
+    if (!pool || !layout || !manager) {
         Log().Error("AdaptiveMover.SpawnCorruptedObjs: no {} to spill from",
-                    pool ? "spread layout" : "ObjectPooler::SharedInstance");
+                    !pool    ? "ObjectPooler::SharedInstance"
+                    : layout ? "stackManager"
+                             : "spread layout");
         return;
     }
+    // Copies of the entries the cut took, rather than of what the slots show: after a merge
+    // the slots show the list as it was until the merge's notice, up to 0.4 s later, and a
+    // cut in that time would spill cubes the stack no longer holds.
+    const StackList& lost = manager->LastCut();
     cw::TweenManager& tweens = GetWorld().Tweens();
-    for (std::size_t j = 0; a + j <= n - 1; ++j) {
-        const StackObject* shown = CubeOf(fullStack[a + j]);
-        if (!shown || shown->ObjectHierarcy() == ObjHierarcy::LENGTH) {
+    for (std::size_t j = 0; j < lost.size(); ++j) {
+        const StackObject* entry = lost[j].Get();
+        if (!entry || entry->ObjectHierarcy() == ObjHierarcy::LENGTH) {
             continue;
         }
         cw::Node* mark = layout->Child(j);
@@ -174,7 +244,7 @@ void AdaptiveMover::SpawnCorruptedObjs(StackObject& cube) {
             Log().Error("spreadedCubePrefab has no child {}: spilled cube {} has no mark", j, j);
             continue;
         }
-        cw::Node* spilled = pool->GetPooledObject(shown->ObjectHierarcy());
+        cw::Node* spilled = pool->GetPooledObject(entry->ObjectHierarcy());
         if (!spilled) {
             continue; // the pool has warned that it cannot supply the rank
         }
@@ -194,6 +264,9 @@ void AdaptiveMover::SpawnCorruptedObjs(StackObject& cube) {
         Log().Info("spreading ix :{}", j);
         spilled->SetPosition(mark->Position() + cw::Vec3{0.0f, 0.0f, kSpillBeyondMark});
         tweens.ShakePosition(*spilled, kSpillShakeSeconds, 1.0f, 10, 90.0f, false, true);
+        if (copy && onCubeSpilled) {
+            onCubeSpilled(*copy);
+        }
     }
 }
 
@@ -214,6 +287,7 @@ void AdaptiveMover::ProgressMoveState(cw::Vec3 position) {
                 StartRoutine(MoveToCalculator(static_cast<std::int32_t>(b), fullStack[n - b]));
             }
         }
+        stackSent_ = true;
         CalculatorPos_ = position;
         cw::Node* player = PlayerTr.Get();
         if (auto* anim = player ? player->GetComponent<PlayerAnimationController>() : nullptr) {

@@ -7,7 +7,9 @@
 // calculator while the avatar centres on the platform.
 //
 // fullStack: position 0 is the avatar node, position i + 1 the display cube of slot i
-// (its StackObject's stackIndex is i), which shows entry i of the stack list.
+// (its StackObject's stackIndex is i), which shows entry i of the stack list (its
+// shownEntry) until the row leaves for the calculator; from then on each cube carries the
+// entry it showed until that entry is banked.
 #include "movement/SwipeInputData.h"
 #include "platform/runtime/Component.h"
 #include "platform/runtime/Math.h"
@@ -17,6 +19,7 @@
 #include "stack/StackList.h"
 
 #include <cstdint>
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -27,6 +30,7 @@ namespace qv::tarn::globalDefines {
 class StackObject;
 } // namespace qv::tarn::globalDefines
 class MaterialManager;
+class StackManager;
 class SwipeController;
 
 class AdaptiveMover final : public cw::Component {
@@ -75,6 +79,11 @@ public:
     float objectDistance = 2.1f;
     // Source of the per-frame steering sample.
     cw::WeakRef<SwipeController> swipeController;
+    // The stack manager, whose last cut a spill copies.
+    cw::WeakRef<StackManager> stackManager;
+    // Called with every cube spilled onto the platform (the value ledger of the computer
+    // player's runs listens); may be empty.
+    std::function<void(StackObject&)> onCubeSpilled;
 
     // ---- handlers of the event hub (subscribed while active) ------------------------------
     // onLevelStarted: the run begins (state Platform).
@@ -83,11 +92,15 @@ public:
     void OnLEvelCompleted(std::int32_t index);
     // onSwipeMove, and every frame of the platform run: run root forward, cubes follow.
     void MoveStackOnPlatform(SwipeInputData sample);
-    // onObjectDeposited: the depositing display cube stops colliding.
+    // onObjectDeposited: the depositing display cube stops colliding unless it was given
+    // another entry to show.
     void DepositFromFullStack(StackObject& cube);
-    // onStackSortCompleted and onStackMergeCompleted: re-lays the slots from the list.
+    // onStackSortCompleted and onStackMergeCompleted: re-lays the slots from the list (slot i
+    // shows entry i and collides exactly while it shows one); once the stack has left for
+    // the calculator, only blanks the cubes whose entries have been banked.
     void UpdateFullStack(StackList& list);
-    // onStackCorrupted: spills copies of the cut-off cubes onto the platform ahead.
+    // onStackCorrupted: spills copies of the cubes the stack manager's cut took (its handler
+    // runs first) onto the platform ahead; a cut at the last slot spills nothing.
     void SpawnCorruptedObjs(StackObject& cube);
     // onProgressMoveState: begins the level end (from Platform only).
     void ProgressMoveState(cw::Vec3 position);
@@ -131,8 +144,16 @@ public:
 private:
     // Switches the box collider of a display cube's node.
     static void SetCollider(cw::Node& node, bool on);
+    // Makes a slot show an entry (its rank, shownEntry, collider on) or, for none, blank.
+    static void ShowEntry(StackObject& slot, StackObject* entry);
+    // The re-lay during the level-end flight.
+    void KeepFlights(const StackList& list);
+    // Sends a blank display cube carrying entry from the avatar over the calculator.
+    void SendAfterTheRow(StackObject& entry);
 
     cw::WeakRef<cw::Node> refSpreadedCubeTransforms_;
     MoveState moveState_ = MoveState::None;
+    // True once the display cubes have been sent over the calculator.
+    bool stackSent_ = false;
     cw::Vec3 CalculatorPos_{0.0f};
 };

@@ -124,7 +124,7 @@ void AutoPlayer::OnFrame() {
         }
         break;
     case Phase::Running:
-        if (Player* player = gm->player.Get()) {
+        if (Player* player = gm->player.Get(); player && steer) {
             Steer(player->GetNode());
         }
         break;

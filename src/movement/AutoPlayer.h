@@ -49,6 +49,9 @@ public:
     static constexpr float kTapDelay = 0.4f;
     // Seconds after the climb before the claim (the completed screen's delay).
     static constexpr float kClaimDelay = 1.5f;
+    // False: the player never steers during a run, it only taps and claims (a person who
+    // never touches the screen while running).
+    bool steer = true;
     // Called with every finished level (the application prints it).
     std::function<void(const LevelResult&)> onLevelDone;
     // Called once the last level has been claimed.

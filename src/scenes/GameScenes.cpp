@@ -11,12 +11,14 @@
 #include "movement/AutoPlayer.h"
 #include "movement/CameraController.h"
 #include "movement/SwipeController.h"
+#include "movement/ValueLedger.h"
 #include "platform/app/Application.h"
 #include "platform/camera/CameraBrain.h"
 #include "platform/camera/VirtualCamera.h"
 #include "platform/input/Input.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/runtime/Scene.h"
 #include "platform/runtime/SceneLoadAudit.h"
 #include "platform/runtime/World.h"
 #include "platform/services/ResidentMemory.h"
@@ -90,20 +92,70 @@ void BuildCameraRig(cw::Scene& scene, cw::Node& avatar) {
     controller.virtualCamera2 = &end;
 }
 
-// The exit status of an autoplay run whose scene-load audit found a leak.
+// The exit status of an autoplay run whose scene-load audit found a leak or whose value
+// ledger found an imbalance.
 constexpr int kAuditFailedExit = 4;
 
+// At quit, prints a check's verdict ("name: counts") and makes a finding the exit status.
+template <typename Check, typename Counts>
+void AddVerdict(cw::Application& app, std::string name, Check& check, Counts counts) {
+    app.AddQuitHook([&app, name = std::move(name), counts = std::move(counts),
+                     ref = cw::WeakRef<Check>(&check)] {
+        const Check* found = ref.Get();
+        if (found == nullptr) {
+            return;
+        }
+        std::printf("%s: %s\n", name.c_str(), counts(*found).c_str());
+        std::fflush(stdout);
+        if (!found->Findings().empty()) {
+            app.RequestQuit(kAuditFailedExit);
+        }
+    });
+}
+
+// The value ledger reads the level's stack, calculator total and visible stack.
+ValueLedger::Sources LedgerSources(cw::World& world) {
+    ValueLedger::Sources sources;
+    sources.stack = []() -> const StackList* {
+        const GameManager* manager = GameManager::instance.Get();
+        const StackManager* stack = manager != nullptr ? manager->stackManager.Get() : nullptr;
+        return stack != nullptr ? &stack->objectSpecsCollected : nullptr;
+    };
+    sources.banked = []() -> std::int64_t {
+        const GameManager* manager = GameManager::instance.Get();
+        return manager != nullptr ? manager->Point() : 0;
+    };
+    sources.mover = [&world]() -> AdaptiveMover* {
+        AdaptiveMover* found = nullptr;
+        if (cw::Scene* scene = world.ActiveScene()) {
+            scene->ForEachNode([&found](cw::Node& node) {
+                if (found == nullptr) {
+                    found = node.GetComponent<AdaptiveMover>();
+                }
+            });
+        }
+        return found;
+    };
+    return sources;
+}
+
 // The computer player lives for the whole run, beside the managers, and with it the audit
-// that checks every level's load for what the previous level left alive. Each level's line
-// ends with the process's resident set size, so that a long run shows whether memory grows.
+// that checks every level's load for what the previous level left alive and the value
+// ledger that checks every level's end for value gone missing (ValueLedger.h); the ledger
+// is made here, before the first game scene, so it hears the stack's events first. Each level's
+// line ends with the process's resident set size, so that a long run shows whether memory grows.
 void AddAutoPlayer(cw::Application& app) {
     cw::World& world = app.GetWorld();
     auto& audit = world.PersistentScene()
                       .CreateNode("SceneLoadAudit")
                       .AddComponent<cw::SceneLoadAudit>(EventHubCensus);
+    auto& ledger = world.PersistentScene()
+                       .CreateNode("ValueLedger")
+                       .AddComponent<ValueLedger>(LedgerSources(world), app.Seed());
     auto& player = world.PersistentScene()
                        .CreateNode("AutoPlayer")
                        .AddComponent<AutoPlayer>(app.GetInput(), app.Options().levels.value_or(0));
+    player.steer = !app.Options().noSteer;
     player.wallClock = [&app] { return app.WallMilliseconds(); };
     player.onLevelDone = [](const AutoPlayer::LevelResult& r) {
         const std::optional<std::int64_t> rss = cw::ResidentKilobytes();
@@ -121,19 +173,15 @@ void AddAutoPlayer(cw::Application& app) {
         std::fflush(stdout);
         app.RequestQuit(0);
     };
-    // However the run ends (the last level, the frame limit), the audit's verdict is printed
-    // and a leak makes the exit status non-zero.
-    app.AddQuitHook([&app, ref = cw::WeakRef<cw::SceneLoadAudit>(&audit)] {
-        const cw::SceneLoadAudit* found = ref.Get();
-        if (found == nullptr) {
-            return;
-        }
-        std::printf("scene-load audit: %zu loads, %zu leaks\n", found->LoadsAudited(),
-                    found->Findings().size());
-        std::fflush(stdout);
-        if (!found->Findings().empty()) {
-            app.RequestQuit(kAuditFailedExit);
-        }
+    // However the run ends (the last level, the frame limit), the audit's and the ledger's
+    // verdicts are printed and a finding makes the exit status non-zero.
+    AddVerdict(app, "scene-load audit", audit, [](const cw::SceneLoadAudit& found) {
+        return std::to_string(found.LoadsAudited()) + " loads, " +
+               std::to_string(found.Findings().size()) + " leaks";
+    });
+    AddVerdict(app, "value ledger", ledger, [](const ValueLedger& found) {
+        return std::to_string(found.LevelsChecked()) + " levels, " +
+               std::to_string(found.Findings().size()) + " imbalances";
     });
 }
 
@@ -209,6 +257,7 @@ void BuildGameScene(cw::Scene& scene, const GameData& data) {
     mover.spreadedCubePrefab = SpreadLayoutTemplate::Make();
     mover.swipeController = &swipe;
     mover.materialManager = &materials;
+    mover.stackManager = &stackManager;
 
     BuildCameraRig(scene, avatar);
     feedback::BuildAudio(scene);

@@ -62,11 +62,12 @@ void StackManager::CorruptStack(StackObject& obj) {
             anim->SetPlayerAnimation(E_PLAYER_ANIM_STATE::Run, true);
         }
     }
+    lastCut_.clear();
     if (InList(objectSpecsCollected, k)) {
         // The lost entries leave the stack: their cubes become free stock of the pool again.
-        for (auto it = objectSpecsCollected.begin() + Offset(k); it != objectSpecsCollected.end();
-             ++it) {
-            if (StackObject* lost = it->Get()) {
+        lastCut_.assign(objectSpecsCollected.begin() + Offset(k), objectSpecsCollected.end());
+        for (const auto& entry : lastCut_) {
+            if (StackObject* lost = entry.Get()) {
                 lost->isStacked = false;
             }
         }
@@ -118,22 +119,25 @@ void StackManager::SortStack() {
 }
 
 void StackManager::DepositFromStack(StackObject& obj) {
-    const std::int32_t k = obj.GetObjIndex();
-    if (!InList(objectSpecsCollected, k)) {
-        // Possible only while the visible stack has not yet redrawn after a cut.
-        Log().Warning("deposit from slot {} lies beyond the stack's {} entries; nothing changed", k,
-                      GetInstantStackCount());
+    // The display cube names the entry it shows. Several cubes can enter a deposit zone in
+    // one physics step, their contacts arrive in any order, and every deposit moves the
+    // entries ahead of the banked one down the list: a slot index read after that names
+    // another entry or none.
+    StackObject* entry = obj.shownEntry.Get();
+    if (!entry || Find(*entry) == objectSpecsCollected.end()) {
+        // A contact of a cube whose entry left the stack earlier in the same step.
+        Log().Info("deposit by '{}': it shows no stack entry; nothing banked",
+                   obj.GetNode().Name());
         return;
     }
-    EventManager::CalculateDeposit(obj.ObjectHierarcy());
+    EventManager::CalculateDeposit(entry->ObjectHierarcy());
     obj.ObjectHierarcy(ObjHierarcy::LENGTH);
-    // Checked again: the deposit's listeners ran in between and may have changed the list.
-    if (InList(objectSpecsCollected, k)) {
-        if (StackObject* entry = objectSpecsCollected[static_cast<std::size_t>(k)].Get()) {
-            entry->isStacked = false;
-            HandBackToPool(*entry);
-        }
-        objectSpecsCollected.erase(objectSpecsCollected.begin() + Offset(k));
+    obj.shownEntry = {};
+    // Looked up again: the deposit's listeners ran in between and may have changed the list.
+    if (const auto it = Find(*entry); it != objectSpecsCollected.end()) {
+        entry->isStacked = false;
+        HandBackToPool(*entry);
+        objectSpecsCollected.erase(it);
     }
     EventManager::StackSortCompleted(objectSpecsCollected);
     PlayHaptic(GetWorld(), cw::HapticPattern::RigidImpact);
@@ -174,9 +178,7 @@ cw::Node* StackManager::Merge(StackObject& obj1, StackObject& obj2, std::int32_t
     for (StackObject* gone : {&obj1, &obj2}) {
         HandBackToPool(*gone);
         gone->isStacked = false;
-        const auto it = std::find_if(objectSpecsCollected.begin(), objectSpecsCollected.end(),
-                                     [gone](const auto& entry) { return entry.Is(gone); });
-        if (it != objectSpecsCollected.end()) {
+        if (const auto it = Find(*gone); it != objectSpecsCollected.end()) {
             objectSpecsCollected.erase(it);
         }
     }
@@ -238,6 +240,11 @@ void StackManager::HandBackToPool(StackObject& obj) {
     } else {
         Log().Warning("no pool to take back the cube on '{}'", obj.GetNode().Name());
     }
+}
+
+StackList::iterator StackManager::Find(const StackObject& cube) {
+    return std::find_if(objectSpecsCollected.begin(), objectSpecsCollected.end(),
+                        [&cube](const auto& entry) { return entry.Is(&cube); });
 }
 
 void StackManager::Renumber() {

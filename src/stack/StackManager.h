@@ -42,6 +42,9 @@ public:
 
     // The number of entries in the stack list.
     std::int32_t GetInstantStackCount() const;
+    // The entries the last cut took off the stack, the one nearest the avatar first; the
+    // visible stack spills copies of them.
+    const StackList& LastCut() const { return lastCut_; }
 
     // ---- handlers of the event hub (subscribed while active) ------------------------------
     // A loose cube joined: appended at the front end, its node handed back to the pool.
@@ -52,7 +55,7 @@ public:
     void CorruptLastOne(StackObject& obj);
     // A sort gate: orders the list by rank, highest first, and schedules two merge passes.
     void SortStack();
-    // A deposit gate met display cube obj: its entry is banked and removed.
+    // A deposit gate met display cube obj: the entry it shows is banked and removed.
     void DepositFromStack(StackObject& obj);
     // Inserts obj into the list at index (no notice is raised).
     void InsertToStack(StackObject& obj, std::int32_t index);
@@ -79,6 +82,10 @@ private:
     void ScheduleMergePass(float seconds);
     // Gives a cube's node back to the pool (deactivated and parked).
     void HandBackToPool(StackObject& obj);
+    // The list's entry for this cube, or end().
+    StackList::iterator Find(const StackObject& cube);
     // Writes every entry's position in the list into its stackIndex.
     void Renumber();
+
+    StackList lastCut_;
 };

@@ -38,6 +38,10 @@ public:
     bool isStacked = false;
     // Set on the cube a merge creates; read by no rule.
     bool createdAfterMerge = false;
+    // A display cube's stack entry: the one it shows on the platform, or the one it carries
+    // over the calculator at the level end; empty while it is blank. Written by the visible
+    // stack; a deposit banks this entry, wherever the list has moved it since.
+    cw::WeakRef<StackObject> shownEntry;
 
     // The rank (property read).
     ObjHierarcy ObjectHierarcy() const { return objectHierarcy_; }

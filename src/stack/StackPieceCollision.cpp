@@ -29,8 +29,8 @@ constexpr std::size_t kGateBodyIndex = 1;
 constexpr std::size_t kGateSignIndex = 3;
 constexpr std::size_t kGateLabelIndex = 4;
 constexpr std::size_t kGateIconIndex = 5;
-// The deposit gate's part moved to the react-back layer at each deposit.
-constexpr std::size_t kDepositFrameIndex = 0;
+// The deposit gate's trigger, moved to the react-back layer at each deposit.
+constexpr std::size_t kDepositTriggerIndex = 0;
 // Renderers at the end of a gate body's list that keep their colour.
 constexpr std::size_t kUnfadedRenderers = 2;
 
@@ -168,8 +168,8 @@ void StackPieceCollision::Deposit(cw::Node& other) {
         EventManager::ObjectDeposited(*self);
     }
     cw::Node* root = other.Parent();
-    if (cw::Node* frame = root ? root->Child(kDepositFrameIndex) : nullptr) {
-        frame->SetLayer(reactBackLayer);
+    if (cw::Node* trigger = root ? root->Child(kDepositTriggerIndex) : nullptr) {
+        trigger->SetLayer(reactBackLayer);
     }
     Log().Info("deposit");
 }

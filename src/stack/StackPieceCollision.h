@@ -32,7 +32,8 @@ public:
     static constexpr int ignoreCollisionLayer = cw::layers::kIgnoreCollision;
     // Display cubes and cubes taken into the stack.
     static constexpr int pickedLayer = cw::layers::kPicked;
-    // Obstacle faces and deposit-gate parts that only the avatar still meets.
+    // Obstacle faces and deposit-gate triggers that have done their work: the stack still
+    // meets them, the avatar runs through.
     static constexpr int reactBackLayer = cw::layers::kReactBack;
 
     // Arming flag of obstacle cuts, one for all display cubes: false for 1 s after a cut.

@@ -5,6 +5,7 @@
 #include "LevelFixture.h"
 
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/TextLabel.h"
@@ -108,11 +109,17 @@ TEST(LevelTemplatesTest, GatesHaveTheTreesTheContactRulesWalk) {
     EXPECT_GE(gate.max.x, 8.0f);
     EXPECT_GE(gate.max.y, 4.0f);
 
+    // Child 0 goes to the react-back layer at every deposit: it is the trigger, so that a
+    // gate that has banked lets the runner through, while the cubes behind are still banked.
     cw::Node& deposit = world.Instantiate(cw::templates::DepositGateTemplate::Make());
-    EXPECT_EQ(deposit.Child(1)->Tag(), cw::tags::kDepositGate);
-    // Child 0 goes to the react-back layer at every deposit: it must not be the trigger.
-    EXPECT_NE(deposit.Child(0)->Tag(), cw::tags::kDepositGate);
-    EXPECT_EQ(deposit.Child(0)->GetComponent<cw::BoxCollider>(), nullptr);
+    EXPECT_EQ(deposit.Child(0)->Tag(), cw::tags::kDepositGate);
+    ASSERT_NE(deposit.Child(0)->GetComponent<cw::BoxCollider>(), nullptr);
+    for (std::size_t i = 1; i < deposit.ChildCount(); ++i) {
+        EXPECT_NE(deposit.Child(i)->Tag(), cw::tags::kDepositGate) << i;
+    }
+    cw::ApplyLayerContacts(world.Physics());
+    EXPECT_TRUE(world.Physics().LayersCollide(cw::layers::kReactBack, cw::layers::kPicked));
+    EXPECT_FALSE(world.Physics().LayersCollide(cw::layers::kReactBack, cw::layers::kAvatar));
 }
 
 TEST(LevelTemplatesTest, ASpikesFaceMeetsTheRunnerBeforeItsBody) {

@@ -18,6 +18,7 @@
 #include "scenes/templates/DisplayCubeTemplate.h"
 #include "scenes/templates/LayerContacts.h"
 #include "scenes/templates/SpreadLayoutTemplate.h"
+#include "scenes/templates/Tags.h"
 #include "stack/StackManager.h"
 #include "stack/StackObject.h"
 #include "stack/StackPieceCollision.h"
@@ -33,6 +34,7 @@
 
 namespace {
 
+using qv::tarn::globalDefines::CubeValue;
 using qv::tarn::globalDefines::ObjHierarcy;
 using qv::tarn::globalDefines::RankOf;
 using qv::tarn::globalDefines::StackObject;
@@ -77,6 +79,7 @@ struct MoverTest : testing::Test {
         mover.PlayerTr = &avatar;
         mover.baseCubePrefab = DisplayCubeTemplate::Make();
         mover.spreadedCubePrefab = SpreadLayoutTemplate::Make();
+        mover.stackManager = &manager;
         world.Frame(kStep); // pool and visible stack are built before the first frame
     }
 
@@ -239,20 +242,30 @@ INSTANTIATE_TEST_SUITE_P(Entries, RelayTest,
                          testing::Values(RelayCase{0}, RelayCase{39}, RelayCase{40}, RelayCase{41}),
                          [](const auto& tc) { return std::to_string(tc.param.entries); });
 
-TEST_F(MoverTest, AnUnchangedRankKeepsTheSlotsColliderAsItWas) {
-    StackObject& a = Record(ObjHierarcy::OBJ_1);
-    StackObject& b = Record(ObjHierarcy::OBJ_2);
-    Relay({&a, &b, &Record(ObjHierarcy::OBJ_3)});
-    mover.DepositFromFullStack(Slot(1)); // as a deposit gate would
-    mover.DepositFromFullStack(Slot(2));
-    ASSERT_FALSE(ColliderOn(1));
+// A slot that shows an entry meets gates, obstacles and loose cubes; one without an entry
+// meets nothing. Deposits by cubes behind the front one move the entries ahead of them
+// down into the depositing slot, and that slot must go on colliding.
+TEST_F(MoverTest, ASlotCollidesExactlyWhileItShowsAnEntry) {
+    Stack(5);
+    StackObject& movedDown = *manager.objectSpecsCollected[2];
+    EventManager::ObjectDeposited(Slot(1));
+    EXPECT_EQ(Slot(1).shownEntry.Get(), &movedDown);
+    EventManager::ObjectDeposited(Slot(3)); // now the front slot: nothing ahead of it
+    EventManager::ObjectDeposited(Slot(0));
 
-    Relay({&a, &b, &Record(ObjHierarcy::OBJ_4)});
-
+    ASSERT_EQ(manager.GetInstantStackCount(), 2);
+    for (int i = 0; i < AdaptiveMover::kSlotCount; ++i) {
+        SCOPED_TRACE(i);
+        const auto slot = static_cast<std::size_t>(i);
+        const StackObject* entry = slot < 2 ? manager.objectSpecsCollected[slot].Get() : nullptr;
+        EXPECT_EQ(Slot(i).shownEntry.Get(), entry);
+        EXPECT_EQ(Slot(i).ObjectHierarcy(), entry ? entry->ObjectHierarcy() : ObjHierarcy::LENGTH);
+        EXPECT_EQ(ColliderOn(i), entry != nullptr);
+    }
+    // A re-lay that changes no rank still switches on a slot that shows an entry.
+    SlotNode(0).GetComponent<cw::BoxCollider>()->SetEnabled(false);
+    Relay(manager.objectSpecsCollected);
     EXPECT_TRUE(ColliderOn(0));
-    EXPECT_FALSE(ColliderOn(1)); // same rank: left off
-    EXPECT_TRUE(ColliderOn(2));  // new rank: switched on
-    EXPECT_EQ(Slot(2).ObjectHierarcy(), ObjHierarcy::OBJ_4);
 }
 
 TEST_F(MoverTest, SettleShakesRestAfterARequestUntilTheRequestsPause) {
@@ -367,6 +380,35 @@ INSTANTIATE_TEST_SUITE_P(Cuts, SpillTest,
                              return std::to_string(tc.param.entries) + "_at_" +
                                     std::to_string(tc.param.slot);
                          });
+
+// A merge changes the list at once and announces it only after its wait: until then the
+// slots still show the two merged cubes. A cut in that time spills copies of what the cut
+// took off the stack, never of cubes the stack no longer holds.
+TEST_F(MoverTest, ACutSpillsWhatItTookNotWhatTheSlotsStillShow) {
+    mover.speed = 0.0f;
+    EventManager::LevelStarted(1);
+    Run(4.0);
+    Stack(2);
+    for (int i = 0; i < 2; ++i) {
+        StackObject& cube = *world.Instantiate(CubeTemplate::Make()).GetComponent<StackObject>();
+        cube.ObjectHierarcy(ObjHierarcy::OBJ_3);
+        cube.isStacked = true;
+        EventManager::ObjectStacked(cube);
+    }
+    auto& list = manager.objectSpecsCollected;
+    ASSERT_NE(manager.Merge(*list[3], *list[2], 2, 0, ObjHierarcy::OBJ_3), nullptr);
+    ASSERT_EQ(Slot(3).ObjectHierarcy(), ObjHierarcy::OBJ_3); // not yet re-laid
+
+    EventManager::StackCorrupted(Slot(3)); // beyond the list's three entries: takes nothing
+    EXPECT_TRUE(LooseFromPool().empty());
+
+    EventManager::StackCorrupted(Slot(2)); // takes the merged 32
+    // The merged cube itself stays active where the pool left it; only copies are spilled.
+    std::vector<StackObject*> spilled = LooseFromPool();
+    std::erase_if(spilled, [](const StackObject* cube) { return cube->createdAfterMerge; });
+    ASSERT_EQ(spilled.size(), 1u);
+    EXPECT_EQ(spilled[0]->ObjectHierarcy(), ObjHierarcy::OBJ_4);
+}
 
 struct FollowCase {
     std::size_t ix;
@@ -514,6 +556,102 @@ TEST_F(MoverTest, TheLevelEndSendsEveryCubeOverTheCalculatorAndCentresTheAvatar)
     }
     EXPECT_NEAR(avatar.Position().x, avatarX, 1e-4f);
     EXPECT_NEAR(runRoot.Position().z - rootZ, 12.0f, 1e-3f);
+}
+
+// The level end's trigger and the calculator's deposit zone as the level end places it,
+// 22.25 to 35.75 past the trigger, with what it banks.
+const cw::Vec3 kTrigger{0.0f, 0.0f, 200.0f};
+struct Calculator {
+    std::vector<ObjHierarcy> banked;
+    Calculator(cw::World& world, const cw::Vec3& trigger) {
+        cw::Node& zone = world.CreateNode("deposit_zone");
+        zone.SetPosition(trigger + cw::Vec3{0.0f, 3.5f, 29.0f});
+        zone.SetTag(cw::tags::kDepositGate);
+        zone.SetLayer(cw::layers::kStackOnly);
+        zone.AddComponent<cw::BoxCollider>(cw::Vec3{18.0f, 7.0f, 13.5f});
+        EventManager::onDepositCalculation.Subscribe(this, &Calculator::Add);
+    }
+    ~Calculator() { EventManager::onDepositCalculation.Unsubscribe(this, &Calculator::Add); }
+    Calculator(const Calculator&) = delete;
+    Calculator& operator=(const Calculator&) = delete;
+    void Add(ObjHierarcy rank) { banked.push_back(rank); }
+    std::int32_t Total() const {
+        std::int32_t total = 0;
+        for (ObjHierarcy rank : banked) {
+            total += CubeValue(rank);
+        }
+        return total;
+    }
+};
+
+struct LandingCase {
+    std::size_t entries;
+    int framesPerSecond; // physics steps: the fewer, the more cubes land in one of them
+};
+
+class LandingTest : public MoverTest, public testing::WithParamInterface<LandingCase> {};
+
+// The level-end flight lands every display cube in the calculator's deposit zone, many in
+// the same physics step; every cube that flies with an entry banks that entry, once.
+TEST_P(LandingTest, EveryCubeFlownIntoTheCalculatorIsBankedExactlyOnce) {
+    const auto [entries, fps] = GetParam();
+    Stack(entries);
+    std::int32_t carried = 0;
+    std::vector<ObjHierarcy> shown;
+    for (const auto& entry : manager.objectSpecsCollected) {
+        carried += CubeValue(entry->ObjectHierarcy());
+        shown.push_back(entry->ObjectHierarcy());
+    }
+    EventManager::LevelStarted(1);
+    Run(0.5);
+    Calculator calculator(world, kTrigger);
+    cw::LogCapture log;
+
+    EventManager::ProgressMoveState(kTrigger);
+    const cw::Ticks step = cw::kTicksPerSecond / fps;
+    for (int f = 0; f < fps; ++f) {
+        world.Frame(step);
+    }
+
+    std::vector<ObjHierarcy> banked = calculator.banked;
+    EXPECT_EQ(calculator.Total(), carried);
+    std::sort(banked.begin(), banked.end());
+    std::sort(shown.begin(), shown.end());
+    EXPECT_EQ(banked, shown);
+    EXPECT_EQ(manager.GetInstantStackCount(), 0);
+    EXPECT_EQ(log.CountContaining(cw::LogLevel::Warning, "deposit"), 0);
+    for (int i = 0; i < AdaptiveMover::kSlotCount; ++i) {
+        EXPECT_EQ(Slot(i).ObjectHierarcy(), ObjHierarcy::LENGTH) << i;
+        EXPECT_FALSE(ColliderOn(i)) << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Flights, LandingTest,
+                         testing::Values(LandingCase{4, 100}, LandingCase{4, 30},
+                                         LandingCase{17, 30}, LandingCase{40, 30},
+                                         LandingCase{40, 10}),
+                         [](const auto& tc) {
+                             return std::to_string(tc.param.entries) + "_cubes_" +
+                                    std::to_string(tc.param.framesPerSecond) + "_fps";
+                         });
+
+// A cube the runner takes after the row has left (one spilled just before the level end)
+// is carried over the calculator after the others and banked too.
+TEST_F(MoverTest, ACubeTakenAfterTheRowLeftIsBankedToo) {
+    Stack(3);
+    EventManager::LevelStarted(1);
+    Run(0.5);
+    Calculator calculator(world, kTrigger);
+    EventManager::ProgressMoveState(kTrigger);
+    Run(0.3);
+    avatar.SetPosition(kTrigger + cw::Vec3{0.0f, 0.0f, 2.0f}); // running on past the trigger
+    Stack(1);
+
+    Run(1.0);
+
+    EXPECT_EQ(calculator.banked.size(), 4u);
+    EXPECT_EQ(calculator.Total(), 2 + 4 + 8 + 2);
+    EXPECT_EQ(manager.GetInstantStackCount(), 0);
 }
 
 TEST_F(MoverTest, TheLevelEndNoticeOutsideThePlatformRunOnlyChangesTheState) {

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Soak: the computer player plays N levels headless on a new data directory (default 1000,
 # seed 5). Passes when the game exits 0, prints the line of every level 1 to N in order,
-# its scene-load audit (SceneLoadAudit.h) found no leak at any load, and the resident set
-# size at level N is less than 2 MB above the one at level N/10.
+# its scene-load audit (SceneLoadAudit.h) found no leak at any load, its value ledger
+# (ValueLedger.h) found every level's value accounted for and the stack empty at every
+# level end, and the resident set size at level N is less than 2 MB above the one at
+# level N/10.
 #
 #   soak.sh EXE [LEVELS] [--sanitized]
 #
@@ -23,7 +25,7 @@ fail() {
     echo "FAIL: $1"
     echo "--- last lines of the game's output:"
     tail -n 5 "$out" 2>/dev/null || true
-    grep -E "\[(audit|error)\]|Sanitizer|runtime error" "$err" 2>/dev/null | head -n 20 || true
+    grep -E "\[(audit|ledger|error)\]|Sanitizer|runtime error" "$err" 2>/dev/null | head -n 20 || true
     echo "0 passed, 1 failed"
     exit 1
 }
@@ -51,9 +53,15 @@ fi
 if grep -q "\[audit\]" "$err"; then
     fail "the scene-load audit logged: $(grep -m1 '\[audit\]' "$err")"
 fi
+# The ledger balanced every level (it logs each imbalance and the game exits with status 4).
+if grep -q "\[ledger\]" "$err"; then
+    fail "the value ledger logged: $(grep -m1 '\[ledger\]' "$err")"
+fi
 [ "$code" = "0" ] || fail "the game exited with status $code"
 grep -qE "^scene-load audit: [0-9]+ loads, 0 leaks$" "$out" ||
     fail "no clean verdict of the scene-load audit: '$(grep '^scene-load audit' "$out" || true)'"
+grep -qE "^value ledger: $levels levels, 0 imbalances$" "$out" ||
+    fail "no clean verdict of the value ledger: '$(grep '^value ledger' "$out" || true)'"
 
 # Every level's line, numbered 1 to N in order, and nothing else numbered.
 numbers="$(sed -n 's/^level \([0-9]*\): degree .*, rss [0-9]* kB$/\1/p' "$out")"

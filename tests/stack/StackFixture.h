@@ -136,8 +136,9 @@ struct StackTest : testing::Test {
         cube.isStacked = true;
         const auto& list = manager.objectSpecsCollected;
         const auto at = static_cast<std::size_t>(slot);
-        cube.ObjectHierarcy(at < list.size() && list[at] ? list[at]->ObjectHierarcy()
-                                                         : ObjHierarcy::LENGTH);
+        StackObject* entry = at < list.size() ? list[at].Get() : nullptr;
+        cube.ObjectHierarcy(entry ? entry->ObjectHierarcy() : ObjHierarcy::LENGTH);
+        cube.shownEntry = entry;
         return cube;
     }
 

@@ -403,20 +403,61 @@ TEST_F(StackTest, ADepositBanksAndRemovesExactlyTheEntryItsDisplayCubeShows) {
     EXPECT_EQ(Played(), Patterns{HapticPattern::RigidImpact});
 }
 
-TEST_F(StackTest, ADepositFromASlotBeyondTheListChangesNothingAndWarns) {
-    Stack({2, 4, 8});
-    ForgetSetUp();
-    StackObject& display = Display(3);
-    display.ObjectHierarcy(ObjHierarcy::OBJ_5); // not yet redrawn after a cut
-    cw::LogCapture log;
-    EventManager::ObjectDeposited(display);
+// Display cubes that enter a deposit zone together (the level-end flight lands them in
+// one physics step) deposit in whatever order their contacts come: each banks the entry
+// it shows, although every deposit moves the entries ahead of it down the list.
+class DepositOrderTest : public StackTest, public testing::WithParamInterface<Ints> {};
 
-    EXPECT_EQ(log.CountContaining(cw::LogLevel::Warning, "deposit from slot 3"), 1);
-    EXPECT_EQ(StackValues(), (Ints{2, 4, 8}));
-    EXPECT_EQ(display.ObjectHierarcy(), ObjHierarcy::OBJ_5);
+TEST_P(DepositOrderTest, EveryDisplayCubeBanksItsOwnEntryExactlyOnce) {
+    const Ints values{2, 4, 8, 16, 32};
+    Stack(values);
+    std::vector<StackObject*> display;
+    for (int slot = 0; slot < static_cast<int>(values.size()); ++slot) {
+        display.push_back(&Display(slot));
+    }
+    ForgetSetUp();
+    cw::LogCapture log;
+
+    Ints banked;
+    for (int slot : GetParam()) {
+        const int shown = CubeValue(display[static_cast<std::size_t>(slot)]->ObjectHierarcy());
+        EventManager::ObjectDeposited(*display[static_cast<std::size_t>(slot)]);
+        ASSERT_FALSE(heard.deposits.empty());
+        banked.push_back(CubeValue(heard.deposits.back()));
+        EXPECT_EQ(banked.back(), shown) << "slot " << slot;
+    }
+
+    EXPECT_EQ(heard.deposits.size(), values.size());
+    Ints expected;
+    for (int slot : GetParam()) {
+        expected.push_back(values[static_cast<std::size_t>(slot)]);
+    }
+    EXPECT_EQ(banked, expected);
+    EXPECT_THAT(StackValues(), IsEmpty());
+    EXPECT_EQ(log.CountContaining(cw::LogLevel::Warning, "deposit"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, DepositOrderTest,
+                         testing::Values(Ints{4, 3, 2, 1, 0}, Ints{0, 1, 2, 3, 4},
+                                         Ints{1, 3, 0, 4, 2}));
+
+TEST_F(StackTest, ACubeWhoseEntryHasLeftTheStackBanksNothing) {
+    Stack({2, 4, 8});
+    StackObject& cut = Display(2);
+    StackObject& blank = Display(3);
+    EventManager::StackCorrupted(Display(2)); // entry 2 is cut; the slots are not redrawn yet
+    ForgetSetUp();
+    cw::LogCapture log;
+
+    EventManager::ObjectDeposited(cut);
+    EventManager::ObjectDeposited(blank);
+
+    EXPECT_EQ(StackValues(), (Ints{2, 4}));
+    EXPECT_EQ(cut.ObjectHierarcy(), ObjHierarcy::OBJ_2); // left for the re-lay to blank
     EXPECT_THAT(heard.deposits, IsEmpty());
     EXPECT_THAT(heard.sortCompleted, IsEmpty());
     EXPECT_THAT(Played(), IsEmpty());
+    EXPECT_EQ(log.CountContaining(cw::LogLevel::Warning, "deposit"), 0);
 }
 
 TEST_F(StackTest, InsertPutsTheCubeAtTheIndexWithoutANoticeAndRefusesIndexesOutside) {

@@ -94,6 +94,7 @@ std::optional<int> Application::Initialize(const GameDefinition& game) {
     }
 
     const std::uint64_t seed = options_.seed ? *options_.seed : SeedFromClock();
+    seed_ = seed;
     random_ = std::make_unique<Random>(seed);
     Log().Info("cubeway {} starting; random seed {} (repeat with --seed {})", kVersion, seed, seed);
 

@@ -81,6 +81,8 @@ public:
     void StepFrame();
 
     const AppOptions& Options() const { return options_; }
+    // The seed of the game's random generator (given or drawn from the clock).
+    std::uint64_t Seed() const { return seed_; }
     World& GetWorld() { return *world_; }
     Random& GetRandom() { return *random_; }
     Store& GetStore() { return *store_; }
@@ -110,6 +112,7 @@ private:
     AppOptions options_;
     std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
     std::filesystem::path dataDir_;
+    std::uint64_t seed_ = 0;
     std::unique_ptr<Random> random_;
     std::unique_ptr<Resources> resources_;
     std::unique_ptr<Store> store_;

@@ -94,6 +94,9 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
             ->type_name("N");
     cli.add_flag("--no-analytics", noAnalytics, "Write no analytics events");
     auto* autoplayOpt = cli.add_flag("--autoplay", opts.autoplay, "Let the computer player play");
+    cli.add_flag("--no-steer", opts.noSteer,
+                 "With --autoplay: the computer player taps and claims but never steers")
+        ->needs(autoplayOpt);
     std::string levels;
     auto* levelsOpt = cli.add_option("--levels", levels,
                                      "With --autoplay: play N levels (N at least 1), then quit")

@@ -33,6 +33,8 @@ struct AppOptions {
     // A test tool (--end-degree K, 1 to 11): every level ends at success degree K whatever
     // was banked, so that a picture of any ending can be taken on purpose.
     std::optional<std::int32_t> endDegree;
+    // With autoplay: the computer player never steers (it only taps and claims).
+    bool noSteer = false;
     // A UI automation script to play (see ScriptPlayer.h).
     std::optional<std::filesystem::path> script;
     // The window's size in points (--window WxH), when not fullscreen.

@@ -12,7 +12,7 @@ void ApplyLayerContacts(PhysicsWorld& physics) {
         physics.SetLayerCollision(layers::kStackOnly, layer, layer == layers::kPicked);
     }
     physics.SetLayerCollision(layers::kPicked, layers::kPicked, false);
-    physics.SetLayerCollision(layers::kPicked, layers::kReactBack, false);
+    physics.SetLayerCollision(layers::kAvatar, layers::kReactBack, false);
     physics.SetLayerCollision(layers::kPicked, layers::kAvatar, false);
 }
 

@@ -98,6 +98,12 @@ void BuildSortGate(Node& root, const SortGateTemplate::Extend& extend) {
 void BuildDepositGate(Node& root, const DepositGateTemplate::Extend& extend) {
     root.AddComponent<LevelObject>(ObjectType::Gate);
     const float width = DepositGateTemplate::kWidth;
+    // The trigger comes first: a deposit moves the root's child 0 to the react-back layer,
+    // which the stack still meets and the avatar does not, so a gate that has banked lets
+    // the runner through instead of throwing it back again and again.
+    Node& trigger =
+        AddCollider(root, "trigger", {0.0f, kTriggerCentre, 0.0f}, {width, kTriggerHeight, 1.5f},
+                    tags::kDepositGate, layers::kDefault);
     Node& frame = root.CreateChild("frame");
     AddFrame(frame, "deposit_gate_frame", kGold, width);
     const Vec3 sign{0.0f, kSignCentre, 0.0f};
@@ -105,9 +111,6 @@ void BuildDepositGate(Node& root, const DepositGateTemplate::Extend& extend) {
     AddLabel(frame, "label", DepositGateTemplate::kLabel, 1.0f, kWhite,
              sign + Vec3{0.0f, 0.0f, -0.2f})
         .SetFitWidth(kSignLabelWidth);
-    Node& trigger =
-        AddCollider(root, "trigger", {0.0f, kTriggerCentre, 0.0f}, {width, kTriggerHeight, 1.5f},
-                    tags::kDepositGate, layers::kDefault);
     AddMesh(root, "curtain", "deposit_gate_curtain", kGoldGlass, {0.0f, kPostCentre, 0.0f},
             {width, kPostHeight - 0.4f, 0.1f});
     AddMesh(root, "floor_mark", "deposit_gate_floor", kGold, {0.0f, kFloor + 0.02f, 0.0f},

@@ -88,11 +88,13 @@ struct SortGateTemplate {
 };
 
 // A deposit gate in the middle of the platform, leaving free lanes on both sides, so
-// banking is the player's choice (running through it empty-handed bounces the avatar).
+// banking is the player's choice (running through it empty-handed, before it has banked
+// anything, bounces the avatar).
 //   root "DepositGate" (LevelObject Gate)
-//     0 "frame"       the drawn gate ("post_left", "post_right", "beam", "sign", "label"
-//                     with TextLabel "DEPOSIT"); moved to layer 13 at each deposit
-//     1 "trigger"     tag "deposit_gate", collider
+//     0 "trigger"     tag "deposit_gate", collider; moved to layer 13 at each deposit, where
+//                     the stack still meets it and the avatar no longer does
+//     1 "frame"       the drawn gate ("post_left", "post_right", "beam", "sign", "label"
+//                     with TextLabel "DEPOSIT")
 //     2 "curtain"     mesh "deposit_gate_curtain" (translucent)
 //     3 "floor_mark"  mesh "deposit_gate_floor"
 //     4 "tutorial_0", 5 "tutorial_1"  inactive TextLabels (level 1 hints)

@@ -34,14 +34,15 @@ namespace cw::layers {
 inline constexpr int kDefault = 0;
 // Loose copies spilled when the stack is cut (and loose cubes in general).
 inline constexpr int kSpilled = 7;
-// The avatar: it meets level pieces, loose cubes and react-back parts, but neither the
-// display cubes it pushes nor the stack-only triggers.
+// The avatar: it meets level pieces and loose cubes, but neither the display cubes it
+// pushes, nor react-back parts, nor the stack-only triggers.
 inline constexpr int kAvatar = 8;
 // Nodes that must produce no further contacts.
 inline constexpr int kIgnoreCollision = 11;
 // Display cubes, and loose cubes the moment they are taken into the stack.
 inline constexpr int kPicked = 12;
-// Obstacle faces and deposit-gate parts that only the avatar still meets.
+// Obstacle faces and deposit-gate triggers that have done their work: the stack still
+// meets them, the avatar runs through.
 inline constexpr int kReactBack = 13;
 // Triggers that only display cubes meet (the calculator's deposit zone): the avatar must
 // never be banked or bounced there.

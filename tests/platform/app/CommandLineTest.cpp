@@ -15,8 +15,9 @@ cw::ParsedCommandLine Parse(std::vector<std::string> args) {
 }
 
 TEST(CommandLine, ReadsEveryOption) {
-    const auto parsed = Parse({"--headless", "--fast", "--frames", "300", "--data-dir", "/tmp/x",
-                               "--seed", "42", "--no-analytics", "--end-degree", "11"});
+    const auto parsed =
+        Parse({"--headless", "--fast", "--frames", "300", "--data-dir", "/tmp/x", "--seed", "42",
+               "--no-analytics", "--end-degree", "11", "--autoplay", "--no-steer"});
     ASSERT_TRUE(parsed.options);
     const cw::AppOptions& o = *parsed.options;
     EXPECT_TRUE(o.headless);
@@ -27,6 +28,8 @@ TEST(CommandLine, ReadsEveryOption) {
     EXPECT_FALSE(o.analytics);
     EXPECT_EQ(o.endDegree, 11);
     EXPECT_FALSE(o.assetsDir);
+    EXPECT_TRUE(o.autoplay);
+    EXPECT_TRUE(o.noSteer);
 }
 
 TEST(CommandLine, DefaultsLeaveOptionalValuesUnset) {
@@ -52,15 +55,14 @@ TEST_P(CommandLineErrors, ExitWithStatusTwoAndNameTheProblem) {
     EXPECT_NE(parsed.output.find(GetParam().mentioned), std::string::npos) << parsed.output;
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, CommandLineErrors,
-                         testing::Values(BadCase{{"--frames", "0"}, "--frames"},
-                                         BadCase{{"--frames", "ten"}, "--frames"},
-                                         BadCase{{"--seed", "-3"}, "--seed"},
-                                         BadCase{{"--bogus"}, "--bogus"},
-                                         BadCase{{"--end-degree", "0"}, "--end-degree"},
-                                         BadCase{{"--end-degree", "12"}, "--end-degree"},
-                                         BadCase{{"--assets", "/no/such/dir"}, "/no/such/dir"},
-                                         BadCase{{"--data-dir"}, "--data-dir"}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, CommandLineErrors,
+    testing::Values(BadCase{{"--frames", "0"}, "--frames"},
+                    BadCase{{"--frames", "ten"}, "--frames"}, BadCase{{"--seed", "-3"}, "--seed"},
+                    BadCase{{"--bogus"}, "--bogus"}, BadCase{{"--end-degree", "0"}, "--end-degree"},
+                    BadCase{{"--end-degree", "12"}, "--end-degree"},
+                    BadCase{{"--assets", "/no/such/dir"}, "/no/such/dir"},
+                    BadCase{{"--data-dir"}, "--data-dir"}, BadCase{{"--no-steer"}, "--autoplay"}));
 
 // Every numeric option names its own range; values beyond the type are refused, not cut.
 TEST(CommandLine, NumbersOutsideTheirRangeAreRefusedWithThatRange) {
