@@ -58,24 +58,29 @@ void BuildManagersScene(cw::Scene& scene, std::optional<std::int32_t> endDegree)
     scene.CreateNode("GameManager").AddComponent<GameManager>().endDegree = endDegree;
 }
 
-// The run camera sits behind and high above the avatar: steep enough that the cube next
-// to the avatar (slot 0, the biggest after a sort) shows above the runner's head, with
-// the visible stack (up to 84 units ahead) in view. The level-end camera takes over when
-// the avatar enters the level end and follows it from behind and high above: it passes
-// over the calculator's gantry (6 above its beam) instead of through it, and at the top
-// of every degree's climb, from the lowest step to the highest, it looks down on the
-// dancing runner with the ladder around it.
+// The run camera sits close behind and high above the avatar: the line from it to the top
+// of the cube next to the avatar (slot 0, the biggest after a sort) passes above the
+// runner's head. Whether the head hides that cube depends only on where the camera stands,
+// so the camera is free to look up: with a tall lens the horizon lies below the HUD's top
+// row with sky above it, the calculator and the gates' hints (all lower than the camera)
+// stay under the horizon and so out of that row, and the runner stands in the lower part
+// of the picture with the visible stack (up to 84 units ahead) in view.
+//
+// The level-end camera takes over when the avatar enters the level end and follows it
+// from behind and high above: it passes over the calculator's gantry (6 above its beam)
+// instead of through it, and at the top of every degree's climb, from the lowest step to
+// the highest, it looks down on the dancing runner with the ladder around it.
 void BuildCameraRig(cw::Scene& scene, cw::Node& avatar) {
     cw::Node& rig = scene.CreateNode(kCameraRigName);
     rig.CreateChild(kMainCameraName).AddComponent<cw::CameraBrain>();
 
     auto& run = rig.CreateChild(kRunCameraName).AddComponent<cw::VirtualCamera>();
     run.priority = 10;
-    run.fieldOfView = 60.0f;
+    run.fieldOfView = 74.0f;
     run.SetFollow(&avatar);
     run.SetLookAt(&avatar);
-    run.followOffset = {0.0f, 24.0f, -14.0f};
-    run.lookAtOffset = {0.0f, 0.0f, 20.0f};
+    run.followOffset = {0.0f, 20.0f, -12.0f};
+    run.lookAtOffset = {0.0f, 0.0f, 22.0f};
 
     cw::Node& endNode = rig.CreateChild(kLevelEndCameraName);
     auto& end = endNode.AddComponent<cw::VirtualCamera>();

@@ -362,8 +362,8 @@ std::vector<cw::Vec3> Figure(const cw::Node& avatar) {
 }
 
 // During the run, whenever the stack holds a cube, the top of slot 0 (next to the avatar,
-// the biggest cube after a sort) shows above the runner's head, and the front of the stack
-// is in the picture.
+// the biggest cube after a sort) shows above the runner's head, the front of the stack is
+// in the picture and the runner stands well inside its lower part.
 TEST(GameCameraRig, TheRunCameraShowsTheCubeNextToTheRunnerAboveItsHead) {
     int looked = 0;
     std::vector<std::string> faults;
@@ -394,11 +394,20 @@ TEST(GameCameraRig, TheRunCameraShowsTheCubeNextToTheRunnerAboveItsHead) {
         const cw::Vec3 top = mover->Slot(0)->GetNode().Position() - drop;
         const int count = std::min(stack->GetInstantStackCount(), AdaptiveMover::kSlotCount);
         const cw::Vec3 front = mover->Slot(count - 1)->GetNode().Position() - drop;
+        // The whole runner stands in the lower half of the picture, its feet a tenth of the
+        // screen clear of the bottom edge, leaving the upper half to the road ahead.
+        const std::vector<cw::Vec3> runner = Figure(*rig.avatar);
+        const auto head = OnScreen(view, runner.back());
+        const bool runnerInside = head && head->y < 0.0f &&
+                                  std::all_of(runner.begin(), runner.end(), [&](const cw::Vec3& p) {
+                                      return InPicture(view, p, 0.8f);
+                                  });
         if (Crosses(view.position, top, figure) || !InPicture(view, top) ||
-            !InPicture(view, front)) {
+            !InPicture(view, front) || !runnerInside) {
             faults.push_back("frame " + std::to_string(world.GetTime().FrameCount()) +
                              ": slot 0's top " + Describe(top) + ", front " + Describe(front) +
-                             ", camera " + Describe(view.position));
+                             ", runner at " + Describe(rig.avatar->Position()) + ", camera " +
+                             Describe(view.position));
         }
     });
     EXPECT_GT(looked, 300) << "too few frames of the run with a stack";

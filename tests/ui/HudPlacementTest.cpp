@@ -146,6 +146,7 @@ TEST_F(HudPlacement, TheProgressBarLiesOverNeitherTheCalculatorNorTheHint) {
     bar.max = glm::max(bar.max, Vec2{bar.max.x, middle} + knob);
     const cw::Node* hint = gate->FindChild("tutorial_0");
     ASSERT_NE(hint, nullptr);
+    const float hintSize = hint->GetComponent<cw::TextLabel>()->Size();
     int onHorizon = 0;
     int hintShown = 0;
     for (int frame = 0; frame < 30 * 60 && game.Shown("InGameUI"); ++frame) {
@@ -158,11 +159,16 @@ TEST_F(HudPlacement, TheProgressBarLiesOverNeitherTheCalculatorNorTheHint) {
             ASSERT_FALSE(Overlap(bar, calculatorRect))
                 << "calculator from y " << calculatorRect.min.y << " at frame " << frame;
         }
-        // The hint until it rises past the top of the picture.
+        // The hint while it is in the picture: the top of its line (a whole cap height
+        // above its middle, at the largest size it is drawn) stays below the bar, at any
+        // place across.
         const auto at = OnCanvas(hint->Position(), vp);
-        if (hint->ActiveInHierarchy() && at && at->y < cw::Canvas::kReferenceSize.y) {
+        const auto top = OnCanvas(hint->TransformPoint(cw::Vec3{0.0f, hintSize, 0.0f}), vp);
+        if (hint->ActiveInHierarchy() && at && at->y >= 0.0f &&
+            at->y < cw::Canvas::kReferenceSize.y) {
             ++hintShown;
-            EXPECT_LT(at->y, bar.min.y) << "the hint under the bar at frame " << frame;
+            ASSERT_TRUE(top.has_value());
+            EXPECT_LT(top->y, bar.min.y) << "the hint under the bar at frame " << frame;
         }
     }
     EXPECT_GT(onHorizon, 30 * 20);
