@@ -3,6 +3,7 @@
 #include "core/AppManager.h"
 #include "core/EventHubCensus.h"
 #include "core/GameManager.h"
+#include "core/SaveProgress.h"
 #include "feedback/AudioSetup.h"
 #include "level/LevelGenerator.h"
 #include "level/LevelTable.h"
@@ -261,6 +262,7 @@ cw::GameDefinition CubewayGame() {
         }
         AddStackDebugLine(app);
     };
+    game.saveBehind = core::SaveBehind;
     game.firstScene = kBootScene;
     return game;
 }
