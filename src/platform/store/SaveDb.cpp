@@ -348,7 +348,8 @@ bool IsWriteDamage(const DbResult& result, const std::filesystem::path& file) {
     return (primary == SQLITE_READONLY || primary == SQLITE_ERROR) && !HeaderDamage(file).Ok();
 }
 
-OpenAttempt TryOpenSaveFile(const std::filesystem::path& file, bool stopWhenEmpty) {
+OpenAttempt TryOpenSaveFile(const std::filesystem::path& file, bool stopWhenEmpty,
+                            const std::function<bool(const std::vector<SaveRow>& rows)>& accept) {
     const bool inMemory = file == std::filesystem::path(Store::kInMemory);
     bool existed = false;
     if (!inMemory) {
@@ -406,6 +407,10 @@ OpenAttempt TryOpenSaveFile(const std::filesystem::path& file, bool stopWhenEmpt
         if (DbResult read = ReadRows(raw, file, a.opened.rows, a.opened.skippedKeys, true);
             !read.Ok()) {
             return Failed(read, IsDamage(read.code));
+        }
+        if (accept && !accept(a.opened.rows)) {
+            a.refused = true;
+            return a;
         }
     } else if (existed && !inMemory) {
         const Found any = SchemaHas(raw, "");

@@ -77,12 +77,17 @@ struct OpenAttempt {
     bool empty = false;
     // The file exists but reading it failed.
     bool unreadable = false;
+    // The file is sound but the caller's check refused its rows; it is left untouched.
+    bool refused = false;
 };
 
 // Opens (creating) the file, checks it and reads its rows, then readies it for writing
 // (write-ahead log, full sync, table kv, statements). With stopWhenEmpty an existing file
-// that holds nothing is left as it is and reported as empty.
-OpenAttempt TryOpenSaveFile(const std::filesystem::path& file, bool stopWhenEmpty);
+// that holds nothing is left as it is and reported as empty. When accept is given and
+// returns false for the rows read, the file is left as it is and reported as refused.
+OpenAttempt
+TryOpenSaveFile(const std::filesystem::path& file, bool stopWhenEmpty,
+                const std::function<bool(const std::vector<SaveRow>& rows)>& accept = {});
 
 // Whether a failed write says that the file itself is damaged (SQLite found it corrupt or
 // not a database, or its header asks for a file format the game cannot write), as opposed

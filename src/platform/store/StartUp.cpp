@@ -201,18 +201,19 @@ OpenedSave OpenSaveFile(const std::filesystem::path& file, std::set<int>& report
         return std::move(opened.opened);
     }
 
-    OpenAttempt first = TryOpenSaveFile(file, true);
+    const BackupState backup = InspectBackup(file);
+    // A save behind its backup lost commits (a damaged write-ahead log drops every frame
+    // from the damaged one on): the backup holds more of the player's progress. The save
+    // is refused before anything in it changes, so the file moved aside is the player's.
+    OpenAttempt first = TryOpenSaveFile(file, true, [&](const std::vector<SaveRow>& rows) {
+        return !Behind(behind, rows, backup);
+    });
+    if (first.refused) {
+        return Replace(file, backup,
+                       fmt::format("holds less progress than its backup {}", backup.file.string()),
+                       {SQLITE_CORRUPT, "commits were lost"}, "", reported);
+    }
     if (first.opened.db) {
-        BackupState backup = InspectBackup(file);
-        if (Behind(behind, first.opened.rows, backup)) {
-            // A save behind its backup lost commits (a damaged write-ahead log drops every
-            // frame after the damage): the backup holds more of the player's progress.
-            first.opened.db.reset();
-            return Replace(
-                file, backup,
-                fmt::format("holds less progress than its backup {}", backup.file.string()),
-                {SQLITE_CORRUPT, "commits were lost"}, "", reported);
-        }
         FillFromBackup(file, first.opened, backup);
         return std::move(first.opened);
     }
@@ -221,7 +222,6 @@ OpenedSave OpenSaveFile(const std::filesystem::path& file, std::set<int>& report
         // what the file holds is read without writing, so the player keeps their progress,
         // and opening for writing is tried again at the next save.
         const DbResult read = ReadWithoutWriting(file, first.opened.rows);
-        BackupState backup = InspectBackup(file);
         const bool useBackup =
             backup.Usable() && (!read.Ok() || Behind(behind, first.opened.rows, backup));
         if (!read.Ok()) {
@@ -240,7 +240,6 @@ OpenedSave OpenSaveFile(const std::filesystem::path& file, std::set<int>& report
         }
         return std::move(first.opened);
     }
-    BackupState backup = InspectBackup(file);
     // Without a backup there is nothing better than what is there: an unreadable file may
     // be readable later and an empty one is a fresh store already.
     if (!backup.Usable() && (first.unreadable || first.empty)) {
