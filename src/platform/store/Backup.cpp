@@ -90,6 +90,27 @@ void RemoveTemp(const std::filesystem::path& temp) {
 
 } // namespace
 
+DbResult CheckpointLog(const std::filesystem::path& file) {
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    const std::unique_ptr<sqlite3, int (*)(sqlite3*)> owner(db, sqlite3_close_v2);
+    if (rc != SQLITE_OK) {
+        return SqliteError(db, rc, fmt::format("cannot open {}", file.string()));
+    }
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, 200);
+    // A connection learns that the file uses a write-ahead log when it first reads it;
+    // before that a checkpoint does nothing.
+    rc = sqlite3_exec(db, "PRAGMA schema_version", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    }
+    if (rc != SQLITE_OK) {
+        return SqliteError(db, rc, fmt::format("cannot checkpoint {}", file.string()));
+    }
+    return {};
+}
+
 std::filesystem::path BackupFileOf(const std::filesystem::path& file) {
     return std::filesystem::path(file.string() + std::string(kBackupSuffix));
 }

@@ -53,6 +53,8 @@ void BackupWorker::Run() {
         requested_ = false;
         copying_ = true;
         lock.unlock();
+        // The commit is durable in the log already; a checkpoint that fails leaves it there.
+        CheckpointLog(from_);
         DbResult result = CopyDatabase(from_, to_);
         lock.lock();
         copying_ = false;

@@ -104,14 +104,6 @@ DbResult SaveDb::Upsert(std::string_view key, std::int32_t value) {
     return result;
 }
 
-DbResult SaveDb::Checkpoint() {
-    // Passive: copies what no reader still needs and never waits, so a background copy
-    // reading the file at this moment is not held up.
-    const int rc =
-        sqlite3_wal_checkpoint_v2(db_, "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
-    return rc == SQLITE_OK ? DbResult{} : Failure(rc);
-}
-
 bool SaveDb::InTransaction() const {
     return sqlite3_get_autocommit(db_) == 0;
 }

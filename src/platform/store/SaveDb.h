@@ -127,10 +127,6 @@ public:
     DbResult ReleaseSavepoint();
     // Undoes the writes since the innermost savepoint and forgets it.
     DbResult RollbackToSavepoint();
-    // Copies the committed content of the write-ahead log into the file, as far as no
-    // reader needs it: the log then holds at most the commits since, and damage to it
-    // cannot undo older ones.
-    DbResult Checkpoint();
     // Inserts or replaces the value of a key.
     DbResult Upsert(std::string_view key, std::int32_t value);
 

@@ -222,8 +222,6 @@ bool Store::Save() {
         return false;
     }
     dirty_.clear();
-    // The commit is durable in the log already; a failed checkpoint leaves it there.
-    db_->Checkpoint();
     if (!reportedErrors_.empty()) {
         Log().Info("save file {} written again", file_.string());
         reportedErrors_.clear();
@@ -247,6 +245,7 @@ bool Store::Backup() {
     if (!CanBackUp()) {
         return false;
     }
+    detail::CheckpointLog(file_);
     return ReportBackups({detail::CopyDatabase(file_, BackupFile())}) && saved;
 }
 

@@ -68,23 +68,23 @@ public:
     // Whether a value is stored under key.
     bool HasKey(std::string_view key) const;
 
-    // Commits every pending write durably, then checkpoints the write-ahead log into the
-    // file; cheap when nothing is pending. Returns whether all values are now on disk.
-    // After an error the values stay pending and the next Save tries again, except when
-    // the error says the file itself is damaged: then the file is moved aside, the backup
-    // restored (or a new file made) and every value in memory written into it at once.
+    // Commits every pending write durably; cheap when nothing is pending. Returns whether all
+    // values are now on disk. After an error the values stay pending and the next Save tries again,
+    // except when the error says the file itself is damaged: then the file is moved aside, the
+    // backup restored (or a new file made) and every value in memory written into it at once.
     // Inside an open Transaction it waits for that transaction's Commit and returns false.
     bool Save();
-    // Saves what is pending, then copies the saved values to BackupFile() with SQLite's
-    // online backup API (through a temporary file that replaces the old backup whole).
-    // Returns whether the save and the copy both worked; a failure is logged once per kind
-    // and the next Backup tries again. An in-memory store has no backup (false).
+    // Saves what is pending, checkpoints the write-ahead log into the file (so that damage
+    // to the log cannot undo what came before), then copies the saved values to
+    // BackupFile() with SQLite's online backup API (through a temporary file that replaces the old
+    // backup whole). Returns whether the save and the copy both worked; a failure is logged once
+    // per kind and the next Backup tries again. An in-memory store has no backup (false).
     bool Backup();
-    // The same without waiting for the copy: the save is durable on return, the copy is
-    // made on a thread of its own (for the game's save points, which must not hold up a
-    // frame while the disk syncs). Its failure is logged, once per kind as with Backup,
-    // at a later call of Save, Backup, BackupInBackground or FinishBackups. Returns
-    // whether the save worked and a copy was asked for. Inside a Transaction the copy waits
+    // The same without waiting for the checkpoint and the copy: the save is durable on
+    // return, the checkpoint and the copy are made on a thread of its own (for the game's save
+    // points, which must not hold up a frame while the disk syncs). Its failure is logged, once per
+    // kind as with Backup, at a later call of Save, Backup, BackupInBackground or FinishBackups.
+    // Returns whether the save worked and a copy was asked for. Inside a Transaction the copy waits
     // for the outermost Commit (so it holds the transaction's writes) and this returns
     // false; a rollback drops it.
     bool BackupInBackground();

@@ -386,7 +386,9 @@ TEST_F(StartUpTest, DamageFoundWhenWritingReplacesTheFileWithTheNewestValues) {
         for (const auto& [key, value] : kSaveValues) {
             store.SetInt(key, value);
         }
-        ASSERT_TRUE(store.Save());
+        // A save point: the log is checkpointed, so the page of kv is in the file.
+        ASSERT_TRUE(store.Backup());
+        std::filesystem::remove(bak);
         MakeBackup(bak, backup);
         const std::string bakBytes = ReadFile(bak);
 

@@ -382,8 +382,14 @@ alive() { [ -r "/proc/$1/stat" ] && ! grep -q '^[0-9]* ([^)]*) Z' "/proc/$1/stat
 second_copy() {
     local first=$1 wait_ms=$2
     sleep "$(printf '%d.%03d' $((wait_ms / 1000)) $((wait_ms % 1000)))"
-    local held=0 rc=0
-    [ "$(cat "$data/cubeway.lock" 2>/dev/null)" = "$first" ] && alive "$first" && held=1
+    # Started before the first holds the folder, the second would take it from under the
+    # first: wait until the lock file names the first (or the first is gone).
+    local held=0 rc=0 tries=0
+    until [ "$(cat "$data/cubeway.lock" 2>/dev/null)" = "$first" ]; do
+        alive "$first" && ((tries++ < 400)) || { echo "0 0" >"$work/second.result"; return 0; }
+        sleep 0.005
+    done
+    alive "$first" && held=1
     "$exe" --headless --fast --frames 1 --no-analytics --data-dir "$data" >"$work/second.out" 2>&1 || rc=$?
     alive "$first" || held=0
     echo "$held $rc" >"$work/second.result"
