@@ -53,9 +53,11 @@ void BackupWorker::Run() {
         requested_ = false;
         copying_ = true;
         lock.unlock();
-        // The commit is durable in the log already; a checkpoint that fails leaves it there.
-        CheckpointLog(from_);
         DbResult result = CopyDatabase(from_, to_);
+        // After the copy, whose read would otherwise keep the game's next commit from
+        // starting the log over. The commit is durable in the log already; a checkpoint
+        // that fails leaves it there.
+        CheckpointLog(from_);
         lock.lock();
         copying_ = false;
         finished_.push_back(std::move(result));
