@@ -72,6 +72,12 @@ DbResult CopyPages(const std::filesystem::path& from, const std::filesystem::pat
         return SqliteError(target, rc,
                            fmt::format("cannot copy {} to {}", from.string(), temp.string()));
     }
+    // The backup API copies pages as they are: damage that came into the save after it
+    // was checked at start-up must not replace a sound backup.
+    if (DbResult check = IntegrityCheck(target); !check.Ok()) {
+        return {check.code,
+                fmt::format("the copy of {} is damaged: {}", from.string(), check.message)};
+    }
     // The copied header keeps the source's write-ahead mode; a rollback journal makes the
     // copy a single file that opens read-only without companions.
     rc = sqlite3_exec(target, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);

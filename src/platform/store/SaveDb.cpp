@@ -133,6 +133,8 @@ DbResult Exec(sqlite3* db, const char* sql) {
     return rc == SQLITE_OK ? DbResult{} : Error(db, rc);
 }
 
+} // namespace
+
 // The first problem PRAGMA integrity_check reports (code 0 when the file is sound). A file
 // that is not a database opens without complaint and fails here with SQLITE_NOTADB. The
 // full check (not quick_check) also compares the key index with the table: a damaged
@@ -154,6 +156,8 @@ DbResult IntegrityCheck(sqlite3* db) {
     }
     return rc == SQLITE_DONE ? DbResult{} : Error(db, rc);
 }
+
+namespace {
 
 const char* StorageClassName(int type) {
     switch (type) {

@@ -94,6 +94,9 @@ TryOpenSaveFile(const std::filesystem::path& file, bool stopWhenEmpty,
 // to a full disk or a folder that cannot be written now.
 bool IsWriteDamage(const DbResult& result, const std::filesystem::path& file);
 
+// The first problem PRAGMA integrity_check finds in an open database (code 0 when sound).
+DbResult IntegrityCheck(sqlite3* db);
+
 // The kind of a failed write, for logging each kind once: a full disk fails a write with
 // SQLITE_FULL or its sync with an I/O error, which are one kind.
 int WriteErrorKind(const DbResult& result);

@@ -168,6 +168,8 @@ detail::DbResult Store::WritePending() {
 }
 
 bool Store::ReplaceDamaged(const detail::DbResult& why) {
+    // A copy still running reads the damaged file; it must end before the backup is used.
+    FinishBackups();
     db_.reset();
     detail::OpenedSave opened = detail::ReplaceDamagedSave(file_, why, reportedErrors_);
     // What is in memory came from a checked save and was compared with the backup at

@@ -427,5 +427,27 @@ TEST_F(StartUpTest, DamageFoundWhenWritingReplacesTheFileWithTheNewestValues) {
     }
 }
 
+TEST_F(StartUpTest, DamageUnderTheOpenStoreNeverReachesTheBackup) {
+    ScratchDir dir;
+    const auto file = dir / "save.db";
+    const auto bak = dir / "save.db.bak";
+    Store store(file, LevelBehind);
+    for (const auto& [key, value] : kSaveValues) {
+        store.SetInt(key, value);
+    }
+    ASSERT_TRUE(store.Backup());
+    const std::string bakBytes = ReadFile(bak);
+
+    // The index page damaged after start-up, with nothing pending: the next save point
+    // copies the file as it is.
+    FlipBit(file, OffsetInPage(file, "sqlite_autoindex_kv_1", "level"), 0);
+    Sqlite(file, "PRAGMA user_version = 1;");
+    LogCapture log;
+    EXPECT_FALSE(store.Backup());
+    EXPECT_TRUE(ReadFile(bak) == bakBytes) << "a damaged copy must not replace the backup";
+    EXPECT_EQ(log.CountContaining(LogLevel::Error, "is damaged"), 1);
+    EXPECT_FALSE(std::filesystem::exists(dir / "save.db.bak.tmp"));
+}
+
 } // namespace
 } // namespace cw
