@@ -472,6 +472,9 @@ new_player() {
     data="$work/player$players"
     mkdir -p "$data"
     save_existed=0 backup_existed=0 backup_exists=0
+    # A bit flipped in the last player's files stays with them, unchecked.
+    ((flipped)) && flips=$((flips - 1))
+    flipped=0
     P=()
     read_state /nonexistent P "the empty store"
     prevB=()
