@@ -1,6 +1,7 @@
 #include "core/Model.h"
 
 #include "core/EventManager.h"
+#include "core/StoreKeys.h"
 #include "defines/MaterialSeries.h"
 #include "defines/MaterialTypes.h"
 #include "platform/services/Log.h"
@@ -16,32 +17,24 @@
 #include <string>
 #include <vector>
 
-// Keys of the key-value store (all values 32-bit integers):
-//   "level", "money_amount", "key_count", "income_mult", "free_cube", "haptic", "sound",
-//   "selected_mat_index", and "def_inventory", "epic_inventory", "gorge_inventory"
-//   followed by the series index 0 to 5.
 namespace {
 
-constexpr std::string_view kLevel = "level";
-constexpr std::string_view kMoney = "money_amount";
-constexpr std::string_view kKeyCount = "key_count";
-constexpr std::string_view kIncomeMult = "income_mult";
-constexpr std::string_view kFreeCube = "free_cube";
-constexpr std::string_view kHaptic = "haptic";
-constexpr std::string_view kSound = "sound";
-constexpr std::string_view kSelectedMat = "selected_mat_index";
-constexpr std::string_view kDefaultPrefix = "def_inventory";
-constexpr std::string_view kEpicPrefix = "epic_inventory";
-constexpr std::string_view kGorgeousPrefix = "gorge_inventory";
-// The Default category's first series is always owned.
-constexpr std::int32_t kOwned = 3;
+using storekeys::InventoryKey;
+using storekeys::kDefaultPrefix;
+using storekeys::kEpicPrefix;
+using storekeys::kFreeCube;
+using storekeys::kGorgeousPrefix;
+using storekeys::kHaptic;
+using storekeys::kIncomeMult;
+using storekeys::kKeyCount;
+using storekeys::kLevel;
+using storekeys::kMoney;
+using storekeys::kOwned;
+using storekeys::kSelectedMat;
+using storekeys::kSound;
 
 const cw::Logger& Log() {
     return cw::GetLogger("core");
-}
-
-std::string InventoryKey(std::string_view prefix, std::size_t series) {
-    return std::string(prefix) + std::to_string(series);
 }
 
 // The value the backup beside the save holds under key, read without writing to it;

@@ -3,6 +3,7 @@
 #include "core/AppManager.h"
 #include "core/EventHubCensus.h"
 #include "core/GameManager.h"
+#include "core/SaveProgress.h"
 #include "feedback/AudioSetup.h"
 #include "level/LevelGenerator.h"
 #include "level/LevelTable.h"
@@ -326,6 +327,7 @@ cw::GameDefinition CubewayGame() {
         }
         AddStackDebugLine(app);
     };
+    game.saveBehind = core::SaveBehind;
     game.firstScene = kBootScene;
     return game;
 }

@@ -12,8 +12,11 @@
 #include "platform/services/Random.h"
 #include "platform/services/Resources.h"
 #include "platform/store/DataDir.h"
+#include "platform/store/DataDirLock.h"
 #include "platform/store/Store.h"
 #include "platform/window/WindowedLoop.h"
+
+#include <SDL.h>
 
 #include <chrono>
 #include <iostream>
@@ -80,6 +83,21 @@ std::optional<int> Application::Initialize(const GameDefinition& game) {
         return 2;
     }
     dataDir_ = *dir.dir;
+    // One copy of the game per data folder, taken before anything in it is touched.
+    DataDirLock::Result locked = DataDirLock::Acquire(dataDir_);
+    if (locked.inUse) {
+        Log().Error("{}", locked.error);
+        if (!options_.headless) {
+            // A copy started from a desktop icon has no terminal to show the line.
+            SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Cubeway", locked.error.c_str(),
+                                     nullptr);
+        }
+        return 2;
+    }
+    if (!locked.lock) {
+        Log().Warning("{}; going on without a lock on the data folder", locked.error);
+    }
+    dataDirLock_ = std::move(locked.lock);
     SetLogFile(dataDir_ / "game.log");
 
     // The script is parsed before anything starts, so a syntax error stops start-up.
@@ -113,7 +131,7 @@ std::optional<int> Application::Initialize(const GameDefinition& game) {
         }
     }
 
-    store_ = std::make_unique<Store>(Store::FileIn(dataDir_));
+    store_ = std::make_unique<Store>(Store::FileIn(dataDir_), game.saveBehind);
     haptics_ = std::make_unique<Haptics>();
     analytics_ = std::make_unique<Analytics>(
         std::make_unique<JsonLinesSink>(dataDir_ / JsonLinesSink::kFileName));

@@ -14,6 +14,7 @@
 #include "platform/app/CommandLine.h"
 #include "platform/render/FrameRenderer.h"
 #include "platform/runtime/Time.h"
+#include "platform/store/Store.h"
 #include "platform/window/DebugLines.h"
 
 #include <chrono>
@@ -28,12 +29,12 @@ namespace cw {
 class Analytics;
 class Application;
 class Audio;
+class DataDirLock;
 class Haptics;
 class Input;
 class Random;
 class Resources;
 class ScriptPlayer;
-class Store;
 class World;
 
 // Makes the renderer that draws the world into the window (called once the window's GL
@@ -50,6 +51,8 @@ struct GameDefinition {
     std::function<std::optional<std::string>(Resources&)> loadData;
     // Registers the scenes (and anything else the game adds) once the world exists.
     std::function<void(Application&)> setup;
+    // The game's rule of progress: a save behind its backup is replaced by the backup.
+    Store::ProgressBehind saveBehind;
     // Build index of the scene loaded first.
     int firstScene = 0;
 };
@@ -113,6 +116,8 @@ private:
     std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
     std::filesystem::path dataDir_;
     std::uint64_t seed_ = 0;
+    // Held for the life of the application; released after the store is closed.
+    std::unique_ptr<DataDirLock> dataDirLock_;
     std::unique_ptr<Random> random_;
     std::unique_ptr<Resources> resources_;
     std::unique_ptr<Store> store_;

@@ -72,6 +72,12 @@ DbResult CopyPages(const std::filesystem::path& from, const std::filesystem::pat
         return SqliteError(target, rc,
                            fmt::format("cannot copy {} to {}", from.string(), temp.string()));
     }
+    // The backup API copies pages as they are: damage that came into the save after it
+    // was checked at start-up must not replace a sound backup.
+    if (DbResult check = IntegrityCheck(target); !check.Ok()) {
+        return {check.code,
+                fmt::format("the copy of {} is damaged: {}", from.string(), check.message)};
+    }
     // The copied header keeps the source's write-ahead mode; a rollback journal makes the
     // copy a single file that opens read-only without companions.
     rc = sqlite3_exec(target, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
@@ -89,6 +95,27 @@ void RemoveTemp(const std::filesystem::path& temp) {
 }
 
 } // namespace
+
+DbResult CheckpointLog(const std::filesystem::path& file) {
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    const std::unique_ptr<sqlite3, int (*)(sqlite3*)> owner(db, sqlite3_close_v2);
+    if (rc != SQLITE_OK) {
+        return SqliteError(db, rc, fmt::format("cannot open {}", file.string()));
+    }
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, 200);
+    // A connection learns that the file uses a write-ahead log when it first reads it;
+    // before that a checkpoint does nothing.
+    rc = sqlite3_exec(db, "PRAGMA schema_version", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    }
+    if (rc != SQLITE_OK) {
+        return SqliteError(db, rc, fmt::format("cannot checkpoint {}", file.string()));
+    }
+    return {};
+}
 
 std::filesystem::path BackupFileOf(const std::filesystem::path& file) {
     return std::filesystem::path(file.string() + std::string(kBackupSuffix));

@@ -54,6 +54,10 @@ void BackupWorker::Run() {
         copying_ = true;
         lock.unlock();
         DbResult result = CopyDatabase(from_, to_);
+        // After the copy, whose read would otherwise keep the game's next commit from
+        // starting the log over. The commit is durable in the log already; a checkpoint
+        // that fails leaves it there.
+        CheckpointLog(from_);
         lock.lock();
         copying_ = false;
         finished_.push_back(std::move(result));

@@ -6,8 +6,13 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <fmt/format.h>
+
+#include <array>
 #include <charconv>
+#include <fstream>
 #include <limits>
+#include <set>
 #include <system_error>
 
 namespace cw::detail {
@@ -128,11 +133,16 @@ DbResult Exec(sqlite3* db, const char* sql) {
     return rc == SQLITE_OK ? DbResult{} : Error(db, rc);
 }
 
-// The first problem PRAGMA quick_check reports (code 0 when the file is sound). A file
-// that is not a database opens without complaint and fails here with SQLITE_NOTADB.
-DbResult QuickCheck(sqlite3* db) {
+} // namespace
+
+// The first problem PRAGMA integrity_check reports (code 0 when the file is sound). A file
+// that is not a database opens without complaint and fails here with SQLITE_NOTADB. The
+// full check (not quick_check) also compares the key index with the table: a damaged
+// index would let the next write add a second row for a key that is already stored. A
+// save is a few kilobytes, so the check costs well under a millisecond.
+DbResult IntegrityCheck(sqlite3* db) {
     sqlite3_stmt* raw = nullptr;
-    int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &raw, nullptr);
+    int rc = sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &raw, nullptr);
     const QueryPtr check(raw, sqlite3_finalize);
     if (rc != SQLITE_OK) {
         return Error(db, rc);
@@ -146,6 +156,8 @@ DbResult QuickCheck(sqlite3* db) {
     }
     return rc == SQLITE_DONE ? DbResult{} : Error(db, rc);
 }
+
+namespace {
 
 const char* StorageClassName(int type) {
     switch (type) {
@@ -201,6 +213,7 @@ DbResult ReadRows(sqlite3* db, const std::filesystem::path& file, std::vector<Sa
     if (rc != SQLITE_OK) {
         return Error(db, rc);
     }
+    std::set<std::string, std::less<>> seen;
     while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
         if (sqlite3_column_type(raw, 0) != SQLITE_TEXT) {
             if (warn) {
@@ -211,6 +224,11 @@ DbResult ReadRows(sqlite3* db, const std::filesystem::path& file, std::vector<Sa
         }
         std::string key(reinterpret_cast<const char*>(sqlite3_column_text(raw, 0)),
                         static_cast<std::size_t>(sqlite3_column_bytes(raw, 0)));
+        // The key is the table's primary key: a second row for it means the file is
+        // damaged, and either row may be the stale one.
+        if (!seen.insert(key).second) {
+            return {SQLITE_CORRUPT, "key '" + key + "' is stored twice"};
+        }
         if (const auto v = IntegerValue(raw)) {
             rows.push_back({key, Clamped(file, key, *v)});
         } else {
@@ -264,6 +282,29 @@ DbResult CheckLayout(sqlite3* db) {
     return {};
 }
 
+// The file format bytes of an SQLite header (write and read version at offsets 18 and
+// 19) are 1 or 2. SQLite opens a file with a higher write version read-only, so every
+// commit fails, and refuses one with a higher read version as an unsupported format:
+// either way the header is damaged, as no build of the game ever wrote such a file.
+DbResult HeaderDamage(const std::filesystem::path& file) {
+    static constexpr std::string_view kMagic{"SQLite format 3\0", 16};
+    std::ifstream in(file, std::ios::binary);
+    std::array<char, 20> header{};
+    if (!in.read(header.data(), header.size()) ||
+        std::string_view(header.data(), kMagic.size()) != kMagic) {
+        return {}; // not an SQLite header at all: opening it tells what is wrong
+    }
+    const auto write = static_cast<unsigned char>(header[18]);
+    const auto read = static_cast<unsigned char>(header[19]);
+    const auto known = [](unsigned char version) { return version == 1 || version == 2; };
+    if (known(write) && known(read)) {
+        return {};
+    }
+    return {SQLITE_CORRUPT,
+            fmt::format("its header names file format versions {} and {} (1 or 2 expected)", write,
+                        read)};
+}
+
 OpenAttempt Failed(DbResult error, bool damaged) {
     OpenAttempt a;
     a.opened.error = std::move(error);
@@ -285,7 +326,26 @@ OpenAttempt Unreadable(DbResult error) {
 
 } // namespace
 
-OpenAttempt TryOpenSaveFile(const std::filesystem::path& file, bool stopWhenEmpty) {
+int WriteErrorKind(const DbResult& result) {
+    const int primary = result.code & 0xff;
+    return primary == SQLITE_IOERR ? SQLITE_FULL : primary;
+}
+
+bool IsWriteDamage(const DbResult& result, const std::filesystem::path& file) {
+    const int primary = result.code & 0xff;
+    if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB) {
+        return true;
+    }
+    if (result.message.find("unsupported file format") != std::string::npos) {
+        return true;
+    }
+    // A read-only database is a read-only file or folder (which may change) unless the
+    // header itself asks for it.
+    return (primary == SQLITE_READONLY || primary == SQLITE_ERROR) && !HeaderDamage(file).Ok();
+}
+
+OpenAttempt TryOpenSaveFile(const std::filesystem::path& file, bool stopWhenEmpty,
+                            const std::function<bool(const std::vector<SaveRow>& rows)>& accept) {
     const bool inMemory = file == std::filesystem::path(Store::kInMemory);
     bool existed = false;
     if (!inMemory) {
@@ -297,6 +357,9 @@ OpenAttempt TryOpenSaveFile(const std::filesystem::path& file, bool stopWhenEmpt
         }
         if (existed && ::access(file.c_str(), R_OK) != 0) {
             return Unreadable({SQLITE_PERM, "no permission to read it"});
+        }
+        if (DbResult header = existed ? HeaderDamage(file) : DbResult{}; !header.Ok()) {
+            return Failed(std::move(header), true);
         }
     }
     sqlite3* raw = nullptr;
@@ -320,7 +383,7 @@ OpenAttempt TryOpenSaveFile(const std::filesystem::path& file, bool stopWhenEmpt
     // Another copy of the game writing the same file is the only contender.
     sqlite3_busy_timeout(raw, 100);
 
-    if (DbResult check = QuickCheck(raw); !check.Ok()) {
+    if (DbResult check = IntegrityCheck(raw); !check.Ok()) {
         if (existed && IsReadFailure(check.code)) {
             return Unreadable(check);
         }
@@ -340,6 +403,10 @@ OpenAttempt TryOpenSaveFile(const std::filesystem::path& file, bool stopWhenEmpt
         if (DbResult read = ReadRows(raw, file, a.opened.rows, a.opened.skippedKeys, true);
             !read.Ok()) {
             return Failed(read, IsDamage(read.code));
+        }
+        if (accept && !accept(a.opened.rows)) {
+            a.refused = true;
+            return a;
         }
     } else if (existed && !inMemory) {
         const Found any = SchemaHas(raw, "");
@@ -408,7 +475,7 @@ DbResult ReadCopy(const std::string& name, int flags, const std::filesystem::pat
         return raw ? Error(raw, rc) : DbResult{rc, sqlite3_errstr(rc)};
     }
     sqlite3_extended_result_codes(raw, 1);
-    if (DbResult check = QuickCheck(raw); !check.Ok()) {
+    if (DbResult check = IntegrityCheck(raw); !check.Ok()) {
         return check;
     }
     const Found table = SchemaHas(raw, "kv");
@@ -431,6 +498,9 @@ DbResult CheckCopy(const std::filesystem::path& file, std::vector<SaveRow>& rows
     std::error_code ec;
     if (!std::filesystem::is_regular_file(file, ec)) {
         return {SQLITE_CANTOPEN, "no such file"};
+    }
+    if (DbResult header = HeaderDamage(file); !header.Ok()) {
+        return header;
     }
     return ReadCopy(file.string(), 0, file, rows);
 }

@@ -5,6 +5,7 @@
 // call fails) belongs to Store.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -51,8 +52,19 @@ struct OpenedSave {
 // no usable backup a fresh file is created. Each outcome is logged on the "store" logger;
 // a failure to restore is logged once per kind in reported. Rows that are not usable are
 // skipped with a warning naming the key, and taken from a sound backup when it has them.
-// Implemented in StartUp.cpp.
-OpenedSave OpenSaveFile(const std::filesystem::path& file, std::set<int>& reported);
+// A sound file that behind (when set) judges to hold less progress than a sound backup is
+// moved aside and the backup restored. When the file can neither be read nor replaced now,
+// the rows are the backup's, marked restored. Implemented in StartUp.cpp.
+using RowsBehind =
+    std::function<bool(const std::vector<SaveRow>& save, const std::vector<SaveRow>& backup)>;
+OpenedSave OpenSaveFile(const std::filesystem::path& file, std::set<int>& reported,
+                        const RowsBehind& behind);
+
+// Replaces a save file found damaged when writing (why): moves it aside, restores the
+// backup (or creates a new file) and opens it; logs one error naming the files. The rows
+// are those of the restored backup. Implemented in StartUp.cpp.
+OpenedSave ReplaceDamagedSave(const std::filesystem::path& file, const DbResult& why,
+                              std::set<int>& reported);
 
 // One try at opening a save file, before any repair.
 struct OpenAttempt {
@@ -65,12 +77,29 @@ struct OpenAttempt {
     bool empty = false;
     // The file exists but reading it failed.
     bool unreadable = false;
+    // The file is sound but the caller's check refused its rows; it is left untouched.
+    bool refused = false;
 };
 
 // Opens (creating) the file, checks it and reads its rows, then readies it for writing
 // (write-ahead log, full sync, table kv, statements). With stopWhenEmpty an existing file
-// that holds nothing is left as it is and reported as empty.
-OpenAttempt TryOpenSaveFile(const std::filesystem::path& file, bool stopWhenEmpty);
+// that holds nothing is left as it is and reported as empty. When accept is given and
+// returns false for the rows read, the file is left as it is and reported as refused.
+OpenAttempt
+TryOpenSaveFile(const std::filesystem::path& file, bool stopWhenEmpty,
+                const std::function<bool(const std::vector<SaveRow>& rows)>& accept = {});
+
+// Whether a failed write says that the file itself is damaged (SQLite found it corrupt or
+// not a database, or its header asks for a file format the game cannot write), as opposed
+// to a full disk or a folder that cannot be written now.
+bool IsWriteDamage(const DbResult& result, const std::filesystem::path& file);
+
+// The first problem PRAGMA integrity_check finds in an open database (code 0 when sound).
+DbResult IntegrityCheck(sqlite3* db);
+
+// The kind of a failed write, for logging each kind once: a full disk fails a write with
+// SQLITE_FULL or its sync with an I/O error, which are one kind.
+int WriteErrorKind(const DbResult& result);
 
 // Whether the file is a sound database with a kv table the store can read (code 0), or
 // the reason it is not. Nothing is written; the usable rows are returned in rows.

@@ -7,6 +7,7 @@
 #include "platform/store/Store.h"
 
 #include <fmt/format.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <system_error>
@@ -65,25 +66,35 @@ std::string NoBackup(const BackupState& backup) {
 }
 
 // Copies the backup over the save file; the outcome goes into told, as part of a log line.
-void Restore(const std::filesystem::path& file, const BackupState& backup, std::string& told,
+// Returns whether the backup is in place.
+bool Restore(const std::filesystem::path& file, const BackupState& backup, std::string& told,
              std::set<int>& reported, bool& quiet) {
     const DbResult copied = CopyDatabase(backup.file, file);
     if (copied.Ok()) {
         told = fmt::format("restored the backup {}", backup.file.string());
-        return;
+        return true;
     }
-    told = fmt::format("could not restore the backup {} ({}); starting with an empty store",
+    told = fmt::format("could not restore the backup {} ({}); playing on its values until "
+                       "the save can be written",
                        backup.file.string(), copied.message);
     // A folder that stays read-only fails the same way at every save point.
     quiet = !reported.insert(kRestoreKind | (copied.code & 0xff)).second;
+    return false;
+}
+
+// The backup's values stand in for a save that cannot be read or replaced now, so that
+// what the game plays on (and later writes) is never behind the backup. They are marked
+// restored: the store writes them into the file once it opens.
+void PlayOnBackup(OpenedSave& opened, const BackupState& backup) {
+    opened.rows.clear();
+    for (const SaveRow& row : backup.rows) {
+        opened.rows.push_back({row.key, row.value, true});
+    }
 }
 
 // Values the file held in a form the store cannot use are taken from a sound backup.
-void FillFromBackup(const std::filesystem::path& file, OpenedSave& opened) {
-    if (opened.skippedKeys.empty()) {
-        return;
-    }
-    BackupState backup = InspectBackup(file);
+void FillFromBackup(const std::filesystem::path& file, OpenedSave& opened,
+                    const BackupState& backup) {
     if (!backup.Usable()) {
         return;
     }
@@ -99,9 +110,59 @@ void FillFromBackup(const std::filesystem::path& file, OpenedSave& opened) {
     }
 }
 
+// Moves a save file that cannot be kept aside and puts its backup (or a new file) in its
+// place, with one error line: "save file F <what> (<why>); moved it to M; <what became of
+// the backup><then>". The rows are the restored backup's. Without a way to move the file,
+// the store plays on the backup's values and leaves the file alone: a damaged file is given
+// up for this run (damaged is set, with an error), a file that could not be read is tried
+// again at the next save point (it may be out of reach only for now).
+OpenedSave Replace(const std::filesystem::path& file, const BackupState& backup,
+                   std::string_view what, const DbResult& why, std::string_view then,
+                   std::set<int>& reported, bool unreadable = false) {
+    std::string moveError;
+    const auto moved = MoveAside(file, moveError);
+    if (!moved) {
+        OpenedSave kept;
+        if (unreadable) {
+            kept.error = why;
+        } else {
+            Log().Error("save file {} {} ({}) and could not be moved aside: {}", file.string(),
+                        what, why.message, moveError);
+            kept.damaged = true;
+        }
+        if (backup.Usable()) {
+            PlayOnBackup(kept, backup);
+        }
+        return kept;
+    }
+    std::string told;
+    bool quiet = false;
+    const bool restored = backup.Usable() && Restore(file, backup, told, reported, quiet);
+    if (!backup.Usable()) {
+        told = NoBackup(backup) + "; starting with an empty store";
+    }
+    Log().Error("save file {} {} ({}); moved it to {}; {}{}", file.string(), what, why.message,
+                moved->string(), told, then);
+    OpenedSave opened = std::move(TryOpenSaveFile(file, false).opened);
+    if (backup.Usable() && !restored) {
+        PlayOnBackup(opened, backup);
+    }
+    return opened;
+}
+
+// Whether the rows of a sound save hold less progress than a sound backup.
+bool Behind(const RowsBehind& behind, const std::vector<SaveRow>& rows, const BackupState& backup) {
+    return behind && backup.Usable() && behind(rows, backup.rows);
+}
+
+// Kinds of "playing on the backup" messages already logged (a full disk retries the open
+// at every save point).
+constexpr int kPlayOnBackupKind = 0x20000;
+
 } // namespace
 
-OpenedSave OpenSaveFile(const std::filesystem::path& file, std::set<int>& reported) {
+OpenedSave OpenSaveFile(const std::filesystem::path& file, std::set<int>& reported,
+                        const RowsBehind& behind) {
     if (file == std::filesystem::path(Store::kInMemory)) {
         return std::move(TryOpenSaveFile(file, false).opened);
     }
@@ -122,8 +183,9 @@ OpenedSave OpenSaveFile(const std::filesystem::path& file, std::set<int>& report
         }
         std::string told;
         bool quiet = false;
+        bool restored = false;
         if (backup.Usable()) {
-            Restore(file, backup, told, reported, quiet);
+            restored = Restore(file, backup, told, reported, quiet);
         } else {
             told = NoBackup(backup) + "; starting with an empty store";
         }
@@ -131,25 +193,53 @@ OpenedSave OpenSaveFile(const std::filesystem::path& file, std::set<int>& report
             Log().Error("save file {} is missing; {}", file.string(), told);
         }
         OpenAttempt opened = TryOpenSaveFile(file, false);
-        FillFromBackup(file, opened.opened);
+        if (backup.Usable() && !restored) {
+            PlayOnBackup(opened.opened, backup);
+        } else {
+            FillFromBackup(file, opened.opened, backup);
+        }
         return std::move(opened.opened);
     }
 
-    OpenAttempt first = TryOpenSaveFile(file, true);
+    const BackupState backup = InspectBackup(file);
+    // A save behind its backup lost commits (a damaged write-ahead log drops every frame
+    // from the damaged one on): the backup holds more of the player's progress. The save
+    // is refused before anything in it changes, so the file moved aside is the player's.
+    OpenAttempt first = TryOpenSaveFile(file, true, [&](const std::vector<SaveRow>& rows) {
+        return !Behind(behind, rows, backup);
+    });
+    if (first.refused) {
+        return Replace(file, backup,
+                       fmt::format("holds less progress than its backup {}", backup.file.string()),
+                       {SQLITE_CORRUPT, "commits were lost"}, "", reported);
+    }
     if (first.opened.db) {
-        FillFromBackup(file, first.opened);
+        FillFromBackup(file, first.opened, backup);
         return std::move(first.opened);
     }
     if (!first.damaged && !first.empty && !first.unreadable) {
-        // Out of writing reach for now (a read-only folder or file, a lock): what the file
-        // holds is read without writing, so the player keeps their progress, and opening
-        // for writing is tried again at the next save.
-        if (const DbResult read = ReadWithoutWriting(file, first.opened.rows); !read.Ok()) {
+        // Out of writing reach for now (a read-only folder or file, a full disk, a lock):
+        // what the file holds is read without writing, so the player keeps their progress,
+        // and opening for writing is tried again at the next save.
+        const DbResult read = ReadWithoutWriting(file, first.opened.rows);
+        const bool useBackup =
+            backup.Usable() && (!read.Ok() || Behind(behind, first.opened.rows, backup));
+        if (!read.Ok()) {
             first.opened.rows.clear();
+        }
+        if (useBackup) {
+            if (reported.insert(kPlayOnBackupKind | (first.opened.error.code & 0xff)).second) {
+                Log().Error("save file {} cannot be opened ({}) and {}; playing on the values "
+                            "of its backup {} until the save can be written",
+                            file.string(), first.opened.error.message,
+                            read.Ok() ? "holds less progress than its backup"
+                                      : "cannot be read (" + read.message + ")",
+                            backup.file.string());
+            }
+            PlayOnBackup(first.opened, backup);
         }
         return std::move(first.opened);
     }
-    BackupState backup = InspectBackup(file);
     // Without a backup there is nothing better than what is there: an unreadable file may
     // be readable later and an empty one is a fresh store already.
     if (!backup.Usable() && (first.unreadable || first.empty)) {
@@ -170,31 +260,16 @@ OpenedSave OpenSaveFile(const std::filesystem::path& file, std::set<int>& report
     }
     // Close the file before moving it.
     first.opened.db.reset();
-    const DbResult why = first.opened.error;
-    std::string moveError;
-    const auto moved = MoveAside(file, moveError);
-    if (!moved) {
-        if (first.unreadable) {
-            return std::move(first.opened);
-        }
-        Log().Error("save file {} is damaged ({}) and could not be moved aside: {}", file.string(),
-                    why.message, moveError);
-        first.opened.damaged = true;
-        return std::move(first.opened);
-    }
-    std::string told;
-    bool quiet = false;
-    if (backup.Usable()) {
-        Restore(file, backup, told, reported, quiet);
-    } else {
-        told = NoBackup(backup) + "; starting with an empty store";
-    }
     const char* what = first.empty        ? "holds nothing"
                        : first.unreadable ? "cannot be read"
                                           : "is damaged";
-    Log().Error("save file {} {} ({}); moved it to {}; {}", file.string(), what, why.message,
-                moved->string(), told);
-    return std::move(TryOpenSaveFile(file, false).opened);
+    return Replace(file, backup, what, first.opened.error, "", reported, first.unreadable);
+}
+
+OpenedSave ReplaceDamagedSave(const std::filesystem::path& file, const DbResult& why,
+                              std::set<int>& reported) {
+    return Replace(file, InspectBackup(file), "is damaged, found when writing", why,
+                   "; writing the values in memory into it", reported);
 }
 
 } // namespace cw::detail

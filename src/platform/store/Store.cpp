@@ -16,7 +16,8 @@ const Logger& Log() {
 
 } // namespace
 
-Store::Store(std::filesystem::path file) : file_(std::move(file)) {
+Store::Store(std::filesystem::path file, ProgressBehind behind)
+    : file_(std::move(file)), behind_(std::move(behind)) {
     Open();
 }
 
@@ -28,16 +29,34 @@ Store::~Store() {
 }
 
 void Store::Open() {
-    detail::OpenedSave opened = detail::OpenSaveFile(file_, reportedErrors_);
+    detail::RowsBehind behind;
+    if (behind_) {
+        behind = [this](const std::vector<detail::SaveRow>& save,
+                        const std::vector<detail::SaveRow>& backup) {
+            const auto values = [](const std::vector<detail::SaveRow>& rows) {
+                Values out;
+                for (const detail::SaveRow& row : rows) {
+                    out.emplace(row.key, row.value);
+                }
+                return out;
+            };
+            return behind_(values(save), values(backup));
+        };
+    }
+    detail::OpenedSave opened = detail::OpenSaveFile(file_, reportedErrors_, behind);
     if (!opened.db) {
         fileUnusable_ = opened.damaged;
         if (!opened.damaged) {
             Report(opened.error, "open");
         }
-        // A file that could only be read still gives its values; what was set since it
-        // was first read stays in front of them and is written once the file opens.
+        // A file that could only be read (or its backup, when the file itself could not
+        // be read) still gives its values; what was set since stays in front of them and
+        // is written once the file opens, and so are the backup's.
         for (auto& row : opened.rows) {
-            values_.try_emplace(std::move(row.key), row.value);
+            const auto [it, added] = values_.try_emplace(std::move(row.key), row.value);
+            if (added && row.restored) {
+                dirty_.insert(it->first);
+            }
         }
         return;
     }
@@ -53,9 +72,16 @@ void Store::Open() {
     outOfStep_ = !dirty_.empty();
 }
 
+void Store::ReportWrite(const detail::DbResult& result) {
+    // Damage is not worth a retry: the next Save replaces the file and says so.
+    if (!detail::IsWriteDamage(result, file_)) {
+        Report(result, "write");
+    }
+}
+
 void Store::Report(const detail::DbResult& result, std::string_view action) {
     // Once per kind of error: a full disk must not log on every write.
-    if (!reportedErrors_.insert(result.code & 0xff).second) {
+    if (!reportedErrors_.insert(detail::WriteErrorKind(result)).second) {
         return;
     }
     Log().Error("cannot {} save file {}: {}; keeping the values in memory and trying again at "
@@ -103,12 +129,12 @@ void Store::WriteThrough(const std::string& key, std::int32_t value) {
         result = db_->Upsert(key, value);
     }
     if (!result.Ok()) {
-        Report(result, "write");
+        ReportWrite(result);
         outOfStep_ = true;
     }
 }
 
-bool Store::Replay() {
+detail::DbResult Store::Replay() {
     if (db_->InTransaction()) {
         db_->Rollback();
     }
@@ -118,14 +144,48 @@ bool Store::Replay() {
             result = db_->Upsert(*key, it->second);
         }
     }
+    if (result.Ok()) {
+        outOfStep_ = false;
+    }
+    return result;
+}
+
+detail::DbResult Store::WritePending() {
+    detail::DbResult result;
+    if (outOfStep_ || !db_->InTransaction()) {
+        result = Replay();
+    }
+    if (result.Ok()) {
+        result = db_->Commit();
+    }
     if (!result.Ok()) {
-        Report(result, "write");
         if (db_->InTransaction()) {
             db_->Rollback();
         }
+        outOfStep_ = true;
+    }
+    return result;
+}
+
+bool Store::ReplaceDamaged(const detail::DbResult& why) {
+    // A copy still running reads the damaged file; it must end before the backup is used.
+    FinishBackups();
+    db_.reset();
+    detail::OpenedSave opened = detail::ReplaceDamagedSave(file_, why, reportedErrors_);
+    // What is in memory came from a checked save and was compared with the backup at
+    // start-up, so it is never behind the backup: it wins over the restored values.
+    for (auto& row : opened.rows) {
+        values_.try_emplace(std::move(row.key), row.value);
+    }
+    if (!opened.db) {
+        fileUnusable_ = opened.damaged;
         return false;
     }
-    outOfStep_ = false;
+    db_ = std::move(opened.db);
+    for (const auto& [key, value] : values_) {
+        dirty_.insert(key);
+    }
+    outOfStep_ = true;
     return true;
 }
 
@@ -152,15 +212,15 @@ bool Store::Save() {
         }
         outOfStep_ = true;
     }
-    if ((outOfStep_ || !db_->InTransaction()) && !Replay()) {
-        return false;
-    }
-    if (const detail::DbResult result = db_->Commit(); !result.Ok()) {
-        Report(result, "write");
-        if (db_->InTransaction()) {
-            db_->Rollback();
+    detail::DbResult result = WritePending();
+    if (!result.Ok() && detail::IsWriteDamage(result, file_)) {
+        if (!ReplaceDamaged(result)) {
+            return false;
         }
-        outOfStep_ = true;
+        result = WritePending();
+    }
+    if (!result.Ok()) {
+        Report(result, "write");
         return false;
     }
     dirty_.clear();
@@ -187,6 +247,7 @@ bool Store::Backup() {
     if (!CanBackUp()) {
         return false;
     }
+    detail::CheckpointLog(file_);
     return ReportBackups({detail::CopyDatabase(file_, BackupFile())}) && saved;
 }
 
@@ -242,7 +303,7 @@ Store::Transaction Store::BeginTransaction() {
             result = db_->Savepoint();
         }
         if (!result.Ok()) {
-            Report(result, "write");
+            ReportWrite(result);
             outOfStep_ = true;
         }
     }
@@ -281,7 +342,7 @@ void Store::EndTransaction(bool commit) {
         }
     }
     if (!result.Ok()) {
-        Report(result, "write");
+        ReportWrite(result);
         outOfStep_ = true;
     }
 }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -32,11 +33,21 @@ public:
     // Path that makes a store keep its values in memory only (for tests).
     static constexpr std::string_view kInMemory = ":memory:";
 
+    // Stored values by key.
+    using Values = std::map<std::string, std::int32_t, std::less<>>;
+    // The game's rule of progress (the store knows no keys): whether the values of a save
+    // hold less progress than those of its backup.
+    using ProgressBehind = std::function<bool(const Values& save, const Values& backup)>;
+
     // Opens the save file (creating it when missing) and loads its values. A file that is
-    // missing, damaged, unreadable or empty is replaced by its backup (BackupFile()); a bad
-    // file is first moved aside as <file>.corrupt-YYYYMMDD-HHMMSS. With no usable backup
-    // the store starts empty.
-    explicit Store(std::filesystem::path file);
+    // missing, damaged (PRAGMA integrity_check, a key stored twice, a header of a format
+    // the game never writes), unreadable or empty is replaced by its backup (BackupFile());
+    // so is a sound file that behind says holds less progress than the backup. A bad file
+    // is first moved aside as <file>.corrupt-YYYYMMDD-HHMMSS. With no usable backup the
+    // store starts empty. When the file cannot be read or replaced now (a full disk), the
+    // store plays on the backup's values and writes them once the file opens: values that
+    // came from neither a sound save nor its backup never replace the backup.
+    explicit Store(std::filesystem::path file, ProgressBehind behind = {});
     // Saves what is pending: the game flushes on quit, so closing never drops writes.
     ~Store();
     Store(const Store&) = delete;
@@ -57,21 +68,23 @@ public:
     // Whether a value is stored under key.
     bool HasKey(std::string_view key) const;
 
-    // Commits every pending write durably; cheap when nothing is pending. Returns whether
-    // all values are now on disk. After an error the values stay pending and the next
-    // Save tries again. Inside an open Transaction it waits for that transaction's
-    // Commit and returns false.
+    // Commits every pending write durably; cheap when nothing is pending. Returns whether all
+    // values are now on disk. After an error the values stay pending and the next Save tries again,
+    // except when the error says the file itself is damaged: then the file is moved aside, the
+    // backup restored (or a new file made) and every value in memory written into it at once.
+    // Inside an open Transaction it waits for that transaction's Commit and returns false.
     bool Save();
-    // Saves what is pending, then copies the saved values to BackupFile() with SQLite's
-    // online backup API (through a temporary file that replaces the old backup whole).
-    // Returns whether the save and the copy both worked; a failure is logged once per kind
-    // and the next Backup tries again. An in-memory store has no backup (false).
+    // Saves what is pending, checkpoints the write-ahead log into the file (so that damage
+    // to the log cannot undo what came before), then copies the saved values to
+    // BackupFile() with SQLite's online backup API (through a temporary file that replaces the old
+    // backup whole). Returns whether the save and the copy both worked; a failure is logged once
+    // per kind and the next Backup tries again. An in-memory store has no backup (false).
     bool Backup();
-    // The same without waiting for the copy: the save is durable on return, the copy is
-    // made on a thread of its own (for the game's save points, which must not hold up a
-    // frame while the disk syncs). Its failure is logged, once per kind as with Backup,
-    // at a later call of Save, Backup, BackupInBackground or FinishBackups. Returns
-    // whether the save worked and a copy was asked for. Inside a Transaction the copy waits
+    // The same without waiting for the checkpoint and the copy: the save is durable on
+    // return, the checkpoint and the copy are made on a thread of its own (for the game's save
+    // points, which must not hold up a frame while the disk syncs). Its failure is logged, once per
+    // kind as with Backup, at a later call of Save, Backup, BackupInBackground or FinishBackups.
+    // Returns whether the save worked and a copy was asked for. Inside a Transaction the copy waits
     // for the outermost Commit (so it holds the transaction's writes) and this returns
     // false; a rollback drops it.
     bool BackupInBackground();
@@ -132,8 +145,14 @@ private:
 
     void Open();
     void WriteThrough(const std::string& key, std::int32_t value);
-    bool Replay();
+    detail::DbResult Replay();
+    // Replays what is pending if needed and commits it.
+    detail::DbResult WritePending();
+    // Replaces a file found damaged when writing; whether a file is open again.
+    bool ReplaceDamaged(const detail::DbResult& why);
     void Report(const detail::DbResult& result, std::string_view action);
+    // Reports a failed write unless it is damage, which the next Save deals with.
+    void ReportWrite(const detail::DbResult& result);
     void ReportBackup(const detail::DbResult& result);
     // Logs the outcome of copies made in the background; whether the last one worked.
     bool ReportBackups(const std::vector<detail::DbResult>& results);
@@ -142,6 +161,7 @@ private:
     void EndTransaction(bool commit);
 
     std::filesystem::path file_;
+    ProgressBehind behind_;
     std::unique_ptr<detail::SaveDb> db_;
     StringMap<std::int32_t> values_;
     // Keys whose value in memory is not yet committed to the file.

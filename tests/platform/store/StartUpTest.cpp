@@ -2,6 +2,7 @@
 // damaged or missing: the store always opens, says what happened, keeps every value it
 // can and never deletes a file.
 #include "platform/services/Log.h"
+#include "platform/store/FailingVfs.h"
 #include "platform/store/SaveFiles.h"
 #include "platform/store/ScratchDir.h"
 #include "platform/store/Store.h"
@@ -12,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <sstream>
 
 namespace cw {
 namespace {
@@ -38,6 +40,39 @@ void WriteValues(const std::filesystem::path& file, const Values& values) {
     Sqlite(file, sql);
 }
 
+// Flips one bit of a file in place.
+void FlipBit(const std::filesystem::path& file, std::size_t offset, int bit) {
+    std::string bytes = ReadFile(file);
+    ASSERT_LT(offset, bytes.size()) << file;
+    bytes[offset] = static_cast<char>(bytes[offset] ^ (1 << bit));
+    WriteFile(file, bytes);
+}
+
+// Where text first stands in the page of the file that holds the root of the named table
+// or index (an SQLite file made by the sqlite3 command: pages of 4096 bytes).
+std::size_t OffsetInPage(const std::filesystem::path& file, const std::string& name,
+                         std::string_view text) {
+    const std::string root =
+        Sqlite(file, "SELECT rootpage FROM sqlite_schema WHERE name = '" + name + "';");
+    const std::size_t page = std::stoul(root);
+    const std::string bytes = ReadFile(file);
+    const std::size_t at = bytes.find(text, (page - 1) * 4096);
+    EXPECT_LT(at, page * 4096) << name << " holds no '" << text << "'";
+    return at;
+}
+
+// The values every damaged save below held before the damage: ahead of the backup.
+const Values kSaveValues = {{"level", 9}, {"money_amount", 120}, {"sound", 0}};
+
+// The test's rule of progress: a lower level is less progress.
+bool LevelBehind(const Store::Values& save, const Store::Values& backup) {
+    const auto level = [](const Store::Values& values) {
+        const auto it = values.find("level");
+        return it != values.end() ? it->second : 0;
+    };
+    return level(save) < level(backup);
+}
+
 enum class BackupKind { Good, Bad, Missing };
 
 struct SaveCase {
@@ -51,6 +86,8 @@ struct SaveCase {
     Values own;
     // Keys whose stored value is unusable (warned about, filled from a sound backup).
     std::vector<std::string> unusableKeys;
+    // The file is sound but holds less progress than the good backup, which replaces it.
+    bool behindBackup = false;
 };
 
 const SaveCase kSaves[] = {
@@ -85,12 +122,12 @@ const SaveCase kSaves[] = {
     {"kv with wrong types",
      [](const auto& file) {
          Sqlite(file, std::string(kKvSql) +
-                          "INSERT INTO kv VALUES('sound', 0), ('level', '2'),"
+                          "INSERT INTO kv VALUES('sound', 0), ('level', '12'),"
                           " ('money_amount', 'abc'), ('key_count', 1.5), (x'01', 4);");
      },
      false,
      false,
-     {{"sound", 0}, {"level", 2}},
+     {{"sound", 0}, {"level", 12}},
      {"money_amount", "key_count"}},
     {"out-of-range values",
      [](const auto& file) {
@@ -107,7 +144,57 @@ const SaveCase kSaves[] = {
       {"income_mult", 99},
       {"free_cube", -4},
       {"def_inventory1", 7}},
+     {},
+     // A level below 1 is behind the backup's.
+     true},
+    // One bit of the key index: quick_check passes, and the next write of "level" would
+    // add a second row beside the stored one.
+    {"damaged key index",
+     [](const auto& file) {
+         WriteValues(file, kSaveValues);
+         FlipBit(file, OffsetInPage(file, "sqlite_autoindex_kv_1", "level"), 0);
+     },
+     true,
+     true,
+     {},
      {}},
+    // The header's write version: SQLite opens the file read-only and every commit fails.
+    {"header write version 3",
+     [](const auto& file) {
+         WriteValues(file, kSaveValues);
+         FlipBit(file, 18, 1);
+     },
+     true,
+     true,
+     {},
+     {}},
+    // The header's read version: SQLite refuses the file as an unsupported format.
+    {"header read version 3",
+     [](const auto& file) {
+         WriteValues(file, kSaveValues);
+         FlipBit(file, 19, 1);
+     },
+     true,
+     true,
+     {},
+     {}},
+    // A game killed with its last commits in the write-ahead log, and one bit of the log
+    // damaged: SQLite drops the frames from the damaged one on, so the file reads as it
+    // was before them, behind the backup.
+    {"a WAL bit after a kill",
+     [](const auto& file) {
+         WriteValues(file, {{"level", 1}, {"money_amount", 0}});
+         Sqlite(file, ".dbconfig no_ckpt_on_close on\nPRAGMA journal_mode=WAL;\n"
+                      "UPDATE kv SET value = 9 WHERE key = 'level';\n");
+         const auto wal = std::filesystem::path(file.string() + "-wal");
+         ASSERT_GT(std::filesystem::file_size(wal), 32u + 24u) << "no frame in the log";
+         FlipBit(wal, 32 + 24 + 100, 3);
+     },
+     false,
+     false,
+     {{"level", 1}, {"money_amount", 0}},
+     {},
+     true},
 };
 
 const char* Name(BackupKind kind) {
@@ -148,9 +235,11 @@ TEST_F(StartUpTest, EveryBadSaveOpensAndKeepsWhatCanBeKept) {
             const std::string bakBytes = ReadFile(bak);
 
             LogCapture log;
-            Store store(file);
+            Store store(file, LevelBehind);
 
-            const bool restored = save.replaced && backup == BackupKind::Good;
+            const bool replaced =
+                save.replaced || (save.behindBackup && backup == BackupKind::Good);
+            const bool restored = replaced && backup == BackupKind::Good;
             Values expected = restored ? kBackupValues : save.own;
             if (backup == BackupKind::Good) {
                 for (const std::string& key : save.unusableKeys) {
@@ -186,7 +275,7 @@ TEST_F(StartUpTest, EveryBadSaveOpensAndKeepsWhatCanBeKept) {
 
             // One clear message naming the save (and the backup, when there is one).
             const std::string named = "save file " + file.string();
-            if (!save.replaced) {
+            if (!replaced) {
                 EXPECT_EQ(log.CountContaining(LogLevel::Error, ""), 0);
                 for (const std::string& key : save.unusableKeys) {
                     EXPECT_GE(log.CountContaining(LogLevel::Warning, "'" + key + "'"), 1) << key;
@@ -211,7 +300,7 @@ TEST_F(StartUpTest, EveryBadSaveOpensAndKeepsWhatCanBeKept) {
             // The store works: values reach the file and come back.
             store.SetInt("after", 1);
             EXPECT_TRUE(store.Save());
-            Store reopened(file);
+            Store reopened(file, LevelBehind);
             EXPECT_EQ(reopened.GetInt("after"), 1);
             for (const auto& [key, value] : expected) {
                 EXPECT_EQ(reopened.GetInt(key, -999), value) << key;
@@ -219,6 +308,145 @@ TEST_F(StartUpTest, EveryBadSaveOpensAndKeepsWhatCanBeKept) {
             EXPECT_FALSE(std::filesystem::exists(dir / "save.db.tmp"));
         }
     }
+}
+
+// The backup as each case below makes it.
+void MakeBackup(const std::filesystem::path& bak, BackupKind kind) {
+    if (kind == BackupKind::Good) {
+        WriteValues(bak, kBackupValues);
+    } else if (kind == BackupKind::Bad) {
+        WriteFile(bak, RandomBytes(2048));
+    }
+}
+
+// The rows of a save as the sqlite3 command reads them.
+Values Stored(const std::filesystem::path& file) {
+    Values values;
+    std::istringstream rows(Sqlite(file, "SELECT key || ' ' || value FROM kv;"));
+    std::string key;
+    std::int32_t value = 0;
+    while (rows >> key >> value) {
+        values[key] = value;
+    }
+    return values;
+}
+
+// A claim made in play: one level on, some money earned.
+void Claim(Store& store) {
+    store.SetInt("level", store.GetInt("level", 1) + 1);
+    store.SetInt("money_amount", store.GetInt("money_amount") + 50);
+}
+
+TEST_F(StartUpTest, FullDiskAtStartWithADamagedSaveNeverGoesBehindTheBackup) {
+    for (const BackupKind backup : {BackupKind::Good, BackupKind::Bad, BackupKind::Missing}) {
+        SCOPED_TRACE(Name(backup));
+        ScratchDir dir;
+        const auto file = dir / "save.db";
+        WriteFile(file, RandomBytes(4096));
+        MakeBackup(dir / "save.db.bak", backup);
+        const std::string bakBytes = ReadFile(dir / "save.db.bak");
+
+        test::FailingVfs disk;
+        disk.FailAfter(0);
+        Values expected = backup == BackupKind::Good ? kBackupValues : Values{};
+        {
+            LogCapture log;
+            Store store(file, LevelBehind);
+            // The game plays on the backup's values, not on an empty store.
+            for (const auto& [key, value] : expected) {
+                EXPECT_EQ(store.GetInt(key, -999), value) << key;
+            }
+            Claim(store);
+            EXPECT_FALSE(store.Save());
+            disk.Heal();
+            EXPECT_TRUE(store.Save());
+        }
+        expected["level"] = (backup == BackupKind::Good ? 5 : 1) + 1;
+        expected["money_amount"] = (backup == BackupKind::Good ? 300 : 0) + 50;
+        EXPECT_EQ(Stored(file), expected);
+        if (backup == BackupKind::Good) {
+            EXPECT_TRUE(ReadFile(dir / "save.db.bak") == bakBytes) << "the backup must stay";
+        }
+        // The damaged save is kept.
+        bool keptDamaged = false;
+        for (const auto& moved : MovedAside(dir.Path())) {
+            keptDamaged = keptDamaged || ReadFile(moved) == RandomBytes(4096);
+        }
+        EXPECT_TRUE(keptDamaged);
+    }
+}
+
+TEST_F(StartUpTest, DamageFoundWhenWritingReplacesTheFileWithTheNewestValues) {
+    for (const BackupKind backup : {BackupKind::Good, BackupKind::Bad, BackupKind::Missing}) {
+        SCOPED_TRACE(Name(backup));
+        ScratchDir dir;
+        const auto file = dir / "save.db";
+        const auto bak = dir / "save.db.bak";
+        Store store(file, LevelBehind);
+        for (const auto& [key, value] : kSaveValues) {
+            store.SetInt(key, value);
+        }
+        // A save point: the log is checkpointed, so the page of kv is in the file.
+        ASSERT_TRUE(store.Backup());
+        std::filesystem::remove(bak);
+        MakeBackup(bak, backup);
+        const std::string bakBytes = ReadFile(bak);
+
+        // Damage the page of table kv under the open store (its page type byte), then let
+        // another connection commit, so that the store reads the page from the file again.
+        const std::size_t page =
+            std::stoul(Sqlite(file, "SELECT rootpage FROM sqlite_schema WHERE name = 'kv';"));
+        FlipBit(file, (page - 1) * 4096, 1);
+        Sqlite(file, "PRAGMA user_version = 1;");
+
+        LogCapture log;
+        Claim(store);
+        EXPECT_TRUE(store.Save()) << "the values in memory are written at once";
+        EXPECT_FALSE(store.HasPendingWrites());
+
+        Values expected = kSaveValues;
+        expected["level"] = 10;
+        expected["money_amount"] = 170;
+        if (backup == BackupKind::Good) {
+            expected["key_count"] = kBackupValues.at("key_count"); // only the backup has it
+        }
+        EXPECT_EQ(Stored(file), expected);
+        EXPECT_EQ(Sqlite(file, "PRAGMA integrity_check;"), "ok\n");
+        ASSERT_EQ(MovedAside(dir.Path()).size(), 1u);
+        EXPECT_EQ(log.CountContaining(LogLevel::Error, "found when writing"), 1);
+        EXPECT_EQ(log.CountContaining(LogLevel::Error, bak.string()), 1);
+        EXPECT_EQ(log.CountContaining(LogLevel::Error, "trying again"), 0)
+            << "damage is not a passing write error";
+        if (backup == BackupKind::Good) {
+            EXPECT_TRUE(ReadFile(bak) == bakBytes) << "the backup must stay";
+        }
+        // The next claim is written as usual.
+        Claim(store);
+        EXPECT_TRUE(store.Save());
+        EXPECT_EQ(Stored(file).at("level"), 11);
+    }
+}
+
+TEST_F(StartUpTest, DamageUnderTheOpenStoreNeverReachesTheBackup) {
+    ScratchDir dir;
+    const auto file = dir / "save.db";
+    const auto bak = dir / "save.db.bak";
+    Store store(file, LevelBehind);
+    for (const auto& [key, value] : kSaveValues) {
+        store.SetInt(key, value);
+    }
+    ASSERT_TRUE(store.Backup());
+    const std::string bakBytes = ReadFile(bak);
+
+    // The index page damaged after start-up, with nothing pending: the next save point
+    // copies the file as it is.
+    FlipBit(file, OffsetInPage(file, "sqlite_autoindex_kv_1", "level"), 0);
+    Sqlite(file, "PRAGMA user_version = 1;");
+    LogCapture log;
+    EXPECT_FALSE(store.Backup());
+    EXPECT_TRUE(ReadFile(bak) == bakBytes) << "a damaged copy must not replace the backup";
+    EXPECT_EQ(log.CountContaining(LogLevel::Error, "is damaged"), 1);
+    EXPECT_FALSE(std::filesystem::exists(dir / "save.db.bak.tmp"));
 }
 
 } // namespace

@@ -16,7 +16,15 @@
 #   - the selection names one series, and one the player owns;
 #   - every start after a kill succeeds (the run exits 0 or dies by our SIGKILL) and
 #     resumes from the stored state, and no start restores the backup or moves the save
-#     aside (the save was sound, so there is nothing to repair).
+#     aside (the save was sound, so there is nothing to repair);
+#   - a second copy of the game, started on the same folder at a random moment of about
+#     one run in four, exits with status 2 and a message naming the folder and the first
+#     copy's process while the first holds the folder, and writes nothing;
+#   - after about one kill in six, one random bit of save.db-wal or save.db is flipped.
+#     The next start may then repair the save (move it aside, restore the backup), but
+#     the level, the upgrade levels and the owned materials it plays on and stores never
+#     fall behind the backup as it was at the flip. The exact money and claim checks
+#     start again from the state that run stores.
 #
 # Runs alternate between two kinds, each resuming from whatever the last one stored:
 # "play" runs (the computer player plays and claims 1 to 3 levels) and "shop" runs (a UI
@@ -92,6 +100,7 @@ upgrade_cost() { # from to
 # ---- bookkeeping --------------------------------------------------------------------------
 kills=0 runs=0 completed=0 restores=0 claims=0 upgrades=0 materials=0 selections=0
 play_kills=0 shop_kills=0
+seconds=0 refused=0 flips=0 flip_repairs=0 flipped=0 flip_what=""
 run_kind="" run_seed=0 delay_ms=0 run_exit=0
 log_offset=0 analytics_offset=0
 
@@ -331,6 +340,75 @@ check_start_up() {
     fi
 }
 
+# After a flipped bit: state $2 (after the run) holds no less progress than $1 (the backup
+# at the flip): level, upgrade levels, owned materials.
+check_not_behind() {
+    local -n x=$1 y=$2
+    local what=$3 k
+    ((y[I_LEVEL] >= x[I_LEVEL])) ||
+        fail "$what: the level went behind the backup's, from ${x[I_LEVEL]} to ${y[I_LEVEL]}"
+    for k in $I_INCOME $I_FREE; do
+        ((y[k] >= x[k])) || fail "$what: ${keys[k]} went behind the backup's, from ${x[k]} to ${y[k]}"
+    done
+    for ((k = I_INV + 1; k < I_SEL; k++)); do
+        [ "${x[k]}" != "$owned" ] || [ "${y[k]}" = "$owned" ] ||
+            fail "$what: ${keys[k]} was owned in the backup but is stored as ${y[k]}"
+    done
+}
+
+# Flips one random bit of the save's write-ahead log (when it holds anything) or of the
+# save itself; sets flip_what.
+flip_bit() {
+    local file="$data/save.db"
+    rand 2
+    if ((R == 0)) && [ -s "$data/save.db-wal" ]; then file="$data/save.db-wal"; fi
+    local size
+    size=$(stat -c %s "$file")
+    ((size > 0)) || { flip_what=""; return; }
+    rand "$size"
+    local offset=$R byte bit
+    rand 8
+    bit=$R
+    byte=$(od -An -tu1 -j "$offset" -N1 "$file" | tr -d ' ')
+    printf "\\$(printf '%03o' $((byte ^ (1 << bit))))" |
+        dd of="$file" bs=1 seek="$offset" count=1 conv=notrunc status=none
+    flip_what="bit $bit of byte $offset of $(basename "$file") ($size bytes)"
+}
+
+# Starts a second copy on the folder once the first holds it ($1: the first's process id,
+# $2: milliseconds to wait first), in the background; it records whether the first held
+# the folder throughout and what the second said.
+alive() { [ -r "/proc/$1/stat" ] && ! grep -q '^[0-9]* ([^)]*) Z' "/proc/$1/stat" 2>/dev/null; }
+second_copy() {
+    local first=$1 wait_ms=$2
+    sleep "$(printf '%d.%03d' $((wait_ms / 1000)) $((wait_ms % 1000)))"
+    # Started before the first holds the folder, the second would take it from under the
+    # first: wait until the lock file names the first (or the first is gone).
+    local held=0 rc=0 tries=0
+    until [ "$(cat "$data/cubeway.lock" 2>/dev/null)" = "$first" ]; do
+        alive "$first" && ((tries++ < 400)) || { echo "0 0" >"$work/second.result"; return 0; }
+        sleep 0.005
+    done
+    alive "$first" && held=1
+    "$exe" --headless --fast --frames 1 --no-analytics --data-dir "$data" >"$work/second.out" 2>&1 || rc=$?
+    alive "$first" || held=0
+    echo "$held $rc" >"$work/second.result"
+}
+
+check_second_copy() {
+    [ -e "$work/second.result" ] || return 0
+    local held rc
+    read -r held rc <"$work/second.result"
+    rm -f "$work/second.result"
+    ((held)) || return 0
+    seconds=$((seconds + 1))
+    [ "$rc" = 2 ] || fail "a second copy started while the first held the folder exited with status $rc, not 2: $(head -c 300 "$work/second.out")"
+    grep -q "data folder $data is in use by another copy of the game (process $pid_of_first)" "$work/second.out" ||
+        fail "the second copy's message does not name the folder and the first copy: $(cat "$work/second.out")"
+    ! grep -q '\[store\]' "$work/second.out" || fail "the refused second copy touched the save: $(cat "$work/second.out")"
+    refused=$((refused + 1))
+}
+
 # ---- the runs ---------------------------------------------------------------------------
 # Durations of the last runs that ended by themselves, in microseconds, per kind.
 declare -A duration=([play1]=400000 [play2]=500000 [play3]=600000 [shop]=150000)
@@ -394,6 +472,9 @@ new_player() {
     data="$work/player$players"
     mkdir -p "$data"
     save_existed=0 backup_existed=0 backup_exists=0
+    # A bit flipped in the last player's files stays with them, unchecked.
+    ((flipped)) && flips=$((flips - 1))
+    flipped=0
     P=()
     read_state /nonexistent P "the empty store"
     prevB=()
@@ -421,6 +502,14 @@ run_once() {
     began=$(now_us)
     "$exe" --headless --fast --data-dir "$data" --seed "$run_seed" "$@" >"$work/run.out" 2>&1 &
     pid=$!
+    pid_of_first=$pid
+    local second=""
+    rand 4
+    if [ -n "$delay_ms" ] && ((R == 0)); then
+        rand $((delay_ms + 1))
+        second_copy "$pid" "$R" &
+        second=$!
+    fi
     if [ -n "$delay_ms" ]; then
         sleep "$(printf '%d.%03d' $((delay_ms / 1000)) $((delay_ms % 1000)))"
         kill -KILL "$pid" 2>/dev/null || true
@@ -428,6 +517,7 @@ run_once() {
     set +e
     wait "$pid" 2>/dev/null
     run_exit=$?
+    [ -n "$second" ] && wait "$second"
     set -e
     pid=""
     ended=$(now_us)
@@ -446,14 +536,39 @@ run_once() {
     *) fail "the run exited with status $run_exit" ;;
     esac
 
-    check_start_up
+    check_second_copy
+    if ((flipped)); then
+        # The start after a flipped bit may repair the save; what it moved aside is kept
+        # out of the folder so that later starts are checked as before.
+        if find "$data" -maxdepth 1 -name '*.corrupt-*' | grep -q .; then
+            flip_repairs=$((flip_repairs + 1))
+            mkdir -p "$work/aside"
+            find "$data" -maxdepth 1 -name '*.corrupt-*' -exec mv {} "$work/aside/" \;
+        fi
+    else
+        check_start_up
+    fi
     read_after_kill
     read_analytics
     check_selection C "save.db"
     [ "$backup_exists" = 1 ] && check_selection B "the backup save.db.bak"
-    if [ "$kind_key" = shop ]; then check_shop_run; else check_play_run; fi
+    if ((flipped)); then
+        check_not_behind F C "save.db after $flip_what"
+        [ "$backup_exists" = 1 ] && check_not_behind F B "the backup after $flip_what"
+        flipped=0
+    elif [ "$kind_key" = shop ]; then check_shop_run; else check_play_run; fi
     ((killed)) && [ "${C[*]}" != "${P[*]}" ] && kills_after_store=$((kills_after_store + 1))
     P=("${C[@]}")
+    # Now and then one bit of the killed game's files is damaged before the next start.
+    rand 6
+    if ((killed && R == 0 && kills < kills_wanted)) && [ -e "$data/save.db" ]; then
+        if [ "$backup_exists" = 1 ]; then F=("${B[@]}"); else read_state /nonexistent F "the empty store"; fi
+        flip_bit
+        if [ -n "$flip_what" ]; then
+            flipped=1
+            flips=$((flips + 1))
+        fi
+    fi
     prevB=("${B[@]}")
     backup_existed=$backup_exists
 }
@@ -466,6 +581,9 @@ while ((kills < kills_wanted)); do
     rand 1000000
     run_seed=$R
     rand 5
+    # The run after a flipped bit plays (a shop script would expect the state before the
+    # repair) and is not killed, so that its start-up repairs what it has to.
+    ((flipped)) && R=0
     if ((R < 3)); then
         rand 3
         run_kind="play run of $((R + 1)) levels"
@@ -482,6 +600,7 @@ while ((kills < kills_wanted)); do
     span=$((duration[$kind_key] * 6 / 5 / 1000))
     rand $((span > 1 ? span : 1))
     delay_ms=$R
+    ((flipped)) && delay_ms=""
     run_once "$kind_key" "${args[@]}"
     # With nothing left to buy, purchases would stop: a new player starts.
     bought_out P && new_player
@@ -502,5 +621,7 @@ echo "kill test: seed $seed: $kills kills ($play_kills in play runs, $shop_kills
     "$kills_after_store after the run had stored a claim or purchase), $completed runs ended" \
     "by themselves, $restores restores; claims seen $claims, purchases seen" \
     "$((upgrades + materials)) ($upgrades upgrades, $materials materials), $selections" \
-    "selection changes; $players players; last $(describe P); ${elapsed} s"
+    "selection changes; $seconds second copies while the first held the folder, $refused" \
+    "refused; $flips flipped bits, $flip_repairs repaired; $players players;" \
+    "last $(describe P); ${elapsed} s"
 echo "1 passed, 0 failed"
