@@ -5,17 +5,14 @@
 #include "defines/MaterialSeries.h"
 #include "defines/MaterialTypes.h"
 #include "platform/services/Log.h"
-#include "platform/store/SaveDb.h"
 #include "platform/store/Store.h"
 
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <limits>
 #include <optional>
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -35,25 +32,6 @@ using storekeys::kSound;
 
 const cw::Logger& Log() {
     return cw::GetLogger("core");
-}
-
-// The value the backup beside the save holds under key, read without writing to it;
-// nullopt when there is no sound backup holding the key, with the reason in why.
-std::optional<std::int32_t> BackupValue(const cw::Store& store, std::string_view key,
-                                        std::string& why) {
-    const std::filesystem::path backup = store.BackupFile();
-    std::vector<cw::detail::SaveRow> rows;
-    if (const cw::detail::DbResult checked = cw::detail::CheckCopy(backup, rows); !checked.Ok()) {
-        why = fmt::format("the backup {} cannot be used ({})", backup.string(), checked.message);
-        return std::nullopt;
-    }
-    const auto row = std::find_if(rows.begin(), rows.end(),
-                                  [key](const cw::detail::SaveRow& r) { return r.key == key; });
-    if (row == rows.end()) {
-        why = fmt::format("the backup {} has no \"{}\"", backup.string(), key);
-        return std::nullopt;
-    }
-    return row->value;
 }
 
 } // namespace
@@ -171,7 +149,7 @@ std::int32_t Model::RecoverSelection(std::int32_t stored) {
     // player's last good selection; the first Default series is always owned.
     constexpr std::int32_t kFirstDefaultSeries = 0;
     std::string why;
-    std::optional<std::int32_t> fromBackup = BackupValue(store_, kSelectedMat, why);
+    std::optional<std::int32_t> fromBackup = store_.BackupValue(kSelectedMat, &why);
     if (fromBackup && !IsOfferedSelection(*fromBackup)) {
         why = fmt::format("the backup's {} names no offered series either", *fromBackup);
         fromBackup.reset();

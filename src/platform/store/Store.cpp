@@ -5,7 +5,11 @@
 #include "platform/store/BackupWorker.h"
 #include "platform/store/SaveDb.h"
 
+#include <fmt/format.h>
+
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 namespace cw {
 namespace {
@@ -233,6 +237,27 @@ bool Store::Save() {
 
 std::filesystem::path Store::BackupFile() const {
     return detail::BackupFileOf(file_);
+}
+
+std::optional<std::int32_t> Store::BackupValue(std::string_view key, std::string* why) const {
+    const std::filesystem::path backup = BackupFile();
+    std::vector<detail::SaveRow> rows;
+    if (const detail::DbResult checked = detail::CheckCopy(backup, rows); !checked.Ok()) {
+        if (why) {
+            *why =
+                fmt::format("the backup {} cannot be used ({})", backup.string(), checked.message);
+        }
+        return std::nullopt;
+    }
+    const auto row = std::find_if(rows.begin(), rows.end(),
+                                  [key](const detail::SaveRow& r) { return r.key == key; });
+    if (row == rows.end()) {
+        if (why) {
+            *why = fmt::format("the backup {} has no \"{}\"", backup.string(), key);
+        }
+        return std::nullopt;
+    }
+    return row->value;
 }
 
 bool Store::CanBackUp() const {

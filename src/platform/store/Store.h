@@ -93,6 +93,10 @@ public:
     bool FinishBackups();
     // The backup beside the save file: <file>.bak.
     std::filesystem::path BackupFile() const;
+    // The value the backup holds under key, read without writing to the backup; nullopt
+    // when the backup is missing, fails its integrity check or lacks the key, with the
+    // reason in *why when given.
+    std::optional<std::int32_t> BackupValue(std::string_view key, std::string* why = nullptr) const;
     // Whether some writes are not yet on disk.
     bool HasPendingWrites() const { return !dirty_.empty(); }
     // The file this store reads and writes.
