@@ -1,16 +1,19 @@
 #!/usr/bin/env bash
-# Installs the build into a new prefix with `cmake --install` and plays the installed game
-# the way a player starts it: from an unrelated working directory, with a new HOME and no
-# data folder given. Passes when the executable lies in bin/ and the assets in
-# share/cubeway/, the game plays two levels on the installed assets (logged, and a broken
-# installed level table then stops it naming that file), keeps its save in HOME's default
-# data folder, and --assets still wins over the installed folder.
+# Installs the build into a new prefix and plays the installed game the way a player starts
+# it: from an unrelated working directory, with a new HOME and no data folder given.
+# Passes when the executable lies in bin/ and the assets in share/cubeway/, the game plays
+# two levels on the installed assets (logged, and a broken installed level table then stops
+# it naming that file), keeps its save in HOME's default data folder, and --assets still
+# wins over the installed folder.
 #
-#   installed_game.sh CMAKE BUILD_DIR SOURCE_DIR
+#   installed_game.sh install CMAKE BUILD_DIR SOURCE_DIR   with `cmake --install`
+#   installed_game.sh deb CPACK BUILD_DIR SOURCE_DIR       the Debian package, unpacked
+#                                                          into a staging root (dpkg -x)
 set -euo pipefail
-cmake_exe="$1"
-build="$2"
-source_dir="$3"
+mode="$1"
+tool="$2"
+build="$3"
+source_dir="$4"
 dir="$(mktemp -d)"
 trap 'rm -rf "$dir"' EXIT
 fail() {
@@ -20,9 +23,31 @@ fail() {
     exit 1
 }
 
-prefix="$dir/prefix"
-"$cmake_exe" --install "$build" --prefix "$prefix" >"$dir/install.txt" 2>&1 ||
-    { cat "$dir/install.txt"; fail "cmake --install failed"; }
+case "$mode" in
+install)
+    prefix="$dir/prefix"
+    "$tool" --install "$build" --prefix "$prefix" >"$dir/install.txt" 2>&1 ||
+        { cat "$dir/install.txt"; fail "cmake --install failed"; }
+    ;;
+deb)
+    (cd "$dir" && "$tool" -G DEB --config "$build/CPackConfig.cmake" -B "$dir/pkg") \
+        >"$dir/cpack.txt" 2>&1 || { cat "$dir/cpack.txt"; fail "cpack -G DEB failed"; }
+    debs=("$dir"/pkg/*.deb)
+    [ -f "${debs[0]}" ] || fail "cpack made no .deb"
+    # Debian's package checker, where installed (scripts/install-deps installs it): no error.
+    if command -v lintian >/dev/null; then
+        lintian --fail-on error "${debs[0]}" >"$dir/lintian.txt" 2>&1 ||
+            { cat "$dir/lintian.txt"; fail "lintian reports an error"; }
+    fi
+    dpkg -x "${debs[0]}" "$dir/root" || fail "dpkg -x failed"
+    prefix="$dir/root/usr"
+    for f in applications/org.cubeway.cubeway.desktop metainfo/org.cubeway.cubeway.metainfo.xml \
+        doc/cubeway/copyright doc/cubeway/changelog.gz; do
+        [ -f "$prefix/share/$f" ] || fail "the package has no usr/share/$f"
+    done
+    ;;
+*) fail "unknown mode $mode" ;;
+esac
 exe="$prefix/bin/cubeway"
 assets="$prefix/share/cubeway"
 [ -x "$exe" ] || fail "no executable at bin/cubeway"
