@@ -51,7 +51,10 @@ Loaded<std::filesystem::path> FindAssetRoot(const std::optional<std::filesystem:
         if (IsDirectory(candidate)) {
             return {candidate, {}};
         }
-        tried += (tried.empty() ? "" : ", ") + candidate.string();
+        if (!tried.empty()) {
+            tried += ", ";
+        }
+        tried += candidate.string();
     }
     return Loaded<std::filesystem::path>::Fail(
         fmt::format("no asset folder: none of {} is a directory; pass --assets DIR", tried));
