@@ -1,6 +1,14 @@
-# Warnings as errors for the project's own targets. Set per target, never globally,
-# so that third-party headers and test frameworks keep their own settings.
+# Warnings for the project's own targets. Set per target, never globally, so that
+# third-party headers and test frameworks keep their own settings.
+#
+# CUBEWAY_WERROR turns them into errors. The presets and CI switch it on so that our own
+# work stays warning-free; a packager's plain build leaves it off, so that a newer
+# compiler's new warning does not stop it.
+option(CUBEWAY_WERROR "Treat compiler warnings in the game's own code as errors" OFF)
+
 function(cubeway_warnings target)
-    target_compile_options(${target} PRIVATE
-        -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Werror)
+    target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wconversion)
+    if(CUBEWAY_WERROR)
+        target_compile_options(${target} PRIVATE -Werror)
+    endif()
 endfunction()

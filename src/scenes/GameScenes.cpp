@@ -41,6 +41,8 @@
 #include "ui/MaterialManager.h"
 #include "ui/RunProgress.h"
 
+#include <fmt/format.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <optional>
@@ -280,7 +282,7 @@ void AddStackDebugLine(cw::Application& app) {
         if (stack == nullptr) {
             return std::string("no stack");
         }
-        std::string text = "(" + std::to_string(stack->objectSpecsCollected.size()) + ")";
+        std::string text = fmt::format("({})", stack->objectSpecsCollected.size());
         for (const auto& entry : stack->objectSpecsCollected) {
             const StackObject* cube = entry.Get();
             if (cube == nullptr) {
@@ -288,7 +290,7 @@ void AddStackDebugLine(cw::Application& app) {
                 continue;
             }
             const std::int32_t value = qv::tarn::globalDefines::CubeValue(cube->ObjectHierarcy());
-            text += " " + std::to_string(value);
+            text += fmt::format(" {}", value);
         }
         return text;
     });

@@ -158,7 +158,7 @@ cw::Routine GUIManager::ShowHint(std::string message) {
     if (HintText != nullptr) {
         HintText->GetNode().SetActive(true);
     }
-    co_await cw::WaitSeconds(kHintSeconds);
+    co_await cw::WaitSeconds{kHintSeconds};
     SetText(HintText, "");
     if (HintText != nullptr) {
         HintText->GetNode().SetActive(false);

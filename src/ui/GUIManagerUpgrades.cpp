@@ -40,7 +40,7 @@ void SetText(cw::Text* text, std::string value) {
 // "x" and the next multiplier, in its shortest form with at most seven significant
 // digits (x1.1 ... x1.9, x2).
 std::string NextMultiplierLabel(float incomeMultiplier) {
-    return "x" + fmt::format("{:.7g}", incomeMultiplier + 0.1f);
+    return fmt::format("x{:.7g}", incomeMultiplier + 0.1f);
 }
 
 // The price list entry of a level; levels beyond the list read its last entry.

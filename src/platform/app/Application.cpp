@@ -116,11 +116,13 @@ std::optional<int> Application::Initialize(const GameDefinition& game) {
     random_ = std::make_unique<Random>(seed);
     Log().Info("cubeway {} starting; random seed {} (repeat with --seed {})", kVersion, seed, seed);
 
-    auto root = FindAssetRoot(options_.assetsDir, ExecutableDir(), CUBEWAY_SOURCE_DIR);
+    auto root = FindAssetRoot(options_.assetsDir, ExecutableDir(), CUBEWAY_INSTALLED_ASSETS,
+                              CUBEWAY_SOURCE_DIR);
     if (!root) {
         Log().Error("{}", root.error);
         return 2;
     }
+    Log().Info("assets from {}", Printable(root.value->string()));
     resources_ = std::make_unique<Resources>(*root.value);
 
     // Authored data is checked before the store is opened: bad data never touches a save.

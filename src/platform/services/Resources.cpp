@@ -34,6 +34,7 @@ bool IsWithin(const std::filesystem::path& path, const std::filesystem::path& ro
 
 Loaded<std::filesystem::path> FindAssetRoot(const std::optional<std::filesystem::path>& assetsArg,
                                             const std::filesystem::path& executableDir,
+                                            const std::filesystem::path& installedAssets,
                                             const std::filesystem::path& sourceDir) {
     if (assetsArg) {
         if (IsDirectory(*assetsArg)) {
@@ -42,15 +43,21 @@ Loaded<std::filesystem::path> FindAssetRoot(const std::optional<std::filesystem:
         return Loaded<std::filesystem::path>::Fail(
             fmt::format("--assets {}: not a directory", assetsArg->string()));
     }
-    const std::filesystem::path candidates[] = {executableDir / "assets", sourceDir / "assets"};
+    const std::filesystem::path candidates[] = {
+        (executableDir / installedAssets).lexically_normal(), executableDir / "assets",
+        sourceDir / "assets"};
+    std::string tried;
     for (const auto& candidate : candidates) {
         if (IsDirectory(candidate)) {
             return {candidate, {}};
         }
+        if (!tried.empty()) {
+            tried += ", ";
+        }
+        tried += candidate.string();
     }
     return Loaded<std::filesystem::path>::Fail(
-        fmt::format("no asset folder: neither {} nor {} is a directory; pass --assets DIR",
-                    candidates[0].string(), candidates[1].string()));
+        fmt::format("no asset folder: none of {} is a directory; pass --assets DIR", tried));
 }
 
 Resources::Resources(std::filesystem::path root) : root_(std::move(root)) {

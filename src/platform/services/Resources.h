@@ -25,10 +25,13 @@ template <typename T> struct Loaded {
     static Loaded Fail(std::string message) { return {std::nullopt, std::move(message)}; }
 };
 
-// Finds the asset root: the --assets directory when given, else assets/ beside the
-// executable, else assets/ in the source tree. The error lists the places tried.
+// Finds the asset root: the --assets directory when given, else the installed folder
+// (installedAssets, relative to the executable's folder, e.g. ../share/cubeway), else
+// assets/ beside the executable, else assets/ in the source tree. The error lists the
+// places tried.
 Loaded<std::filesystem::path> FindAssetRoot(const std::optional<std::filesystem::path>& assetsArg,
                                             const std::filesystem::path& executableDir,
+                                            const std::filesystem::path& installedAssets,
                                             const std::filesystem::path& sourceDir);
 
 class Resources {

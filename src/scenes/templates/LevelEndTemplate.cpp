@@ -10,6 +10,8 @@
 #include "scenes/templates/Tags.h"
 #include "scenes/templates/TemplateParts.h"
 
+#include <fmt/format.h>
+
 #include <string>
 #include <utility>
 
@@ -127,7 +129,7 @@ void BuildLevelEnd(Node& root, const T::Extend& extend) {
         AddMesh(marker, "marker_plate", "ladder_marker", kLavender, {0.0f, 0.0f, 0.0f},
                 {12.0f, 0.4f, T::kStepRun});
         if (k > 0) {
-            AddLabel(marker, "marker_label", "x" + std::to_string(k), 0.8f, kWhite,
+            AddLabel(marker, "marker_label", fmt::format("x{}", k), 0.8f, kWhite,
                      {4.5f, 0.9f, -0.45f});
         }
         markers.push_back(&marker);

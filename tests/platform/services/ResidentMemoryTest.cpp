@@ -46,6 +46,9 @@ TEST(ResidentMemory, FollowsMemoryTheProcessTouches) {
     constexpr std::size_t kBytes = 64u << 20;
     auto block = std::make_unique<char[]>(kBytes);
     std::memset(block.get(), 1, kBytes);
+    // Let the block escape, or an optimiser (clang at -O3) may drop the allocation and the
+    // writes, knowing the one byte read below.
+    asm volatile("" : : "r"(block.get()) : "memory");
     const std::optional<std::int64_t> after = ResidentKilobytes();
     ASSERT_TRUE(after.has_value());
     // Every page of the block is resident now (half of it is enough to tell).

@@ -78,43 +78,60 @@ TEST_F(ResourcesTest, ANumberBeyondADoubleIsAJsonErrorNamingTheFile) {
     EXPECT_EQ(parsed.error.rfind("huge.json: invalid JSON", 0), 0u) << parsed.error;
 }
 
-TEST(AssetRootTest, ArgumentThenBesideTheExecutableThenSourceTree) {
+TEST(AssetRootTest, ArgumentThenInstalledThenBesideTheExecutableThenSourceTree) {
+    // An installed layout: prefix/bin/cubeway with its assets in prefix/share/cubeway.
     test::ScratchDir dir;
-    const auto exe = dir / "bin";
+    const auto exe = dir / "prefix" / "bin";
+    const auto installed = dir / "prefix" / "share" / "cubeway";
+    const std::filesystem::path installedRelative = "../share/cubeway";
     const auto src = dir / "src";
     const auto custom = dir / "custom";
     struct Case {
         const char* name;
         std::optional<std::filesystem::path> argument;
+        bool installedHasAssets;
         bool exeHasAssets;
         bool srcHasAssets;
         std::optional<std::filesystem::path> expected;
     };
     const Case cases[] = {
-        {"argument first", custom, true, true, custom},
-        {"beside the executable", std::nullopt, true, true, exe / "assets"},
-        {"source tree last", std::nullopt, false, true, src / "assets"},
-        {"none found", std::nullopt, false, false, std::nullopt},
-        {"argument that is no directory", dir / "nope", true, true, std::nullopt},
+        {"argument first", custom, true, true, true, custom},
+        {"installed folder next", std::nullopt, true, true, true, installed},
+        {"beside the executable", std::nullopt, false, true, true, exe / "assets"},
+        {"source tree last", std::nullopt, false, false, true, src / "assets"},
+        {"none found", std::nullopt, false, false, false, std::nullopt},
+        {"argument that is no directory", dir / "nope", true, true, true, std::nullopt},
     };
     std::filesystem::create_directories(custom);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        std::filesystem::remove_all(exe);
+        std::filesystem::remove_all(dir / "prefix");
         std::filesystem::remove_all(src);
         std::filesystem::create_directories(exe);
         std::filesystem::create_directories(src);
+        if (c.installedHasAssets) {
+            std::filesystem::create_directories(installed);
+        }
         if (c.exeHasAssets) {
             std::filesystem::create_directory(exe / "assets");
         }
         if (c.srcHasAssets) {
             std::filesystem::create_directory(src / "assets");
         }
-        const auto root = FindAssetRoot(c.argument, exe, src);
+        const auto root = FindAssetRoot(c.argument, exe, installedRelative, src);
         EXPECT_EQ(root.value, c.expected) << root.error;
         if (!c.expected) {
             EXPECT_FALSE(root.error.empty());
         }
+    }
+    // The error names every place looked at, so a broken install can be told from a
+    // missing source tree.
+    std::filesystem::remove_all(dir / "prefix");
+    std::filesystem::remove_all(src);
+    const auto missing = FindAssetRoot(std::nullopt, exe, installedRelative, src);
+    ASSERT_FALSE(missing);
+    for (const auto& place : {installed, exe / "assets", src / "assets"}) {
+        EXPECT_NE(missing.error.find(place.string()), std::string::npos) << missing.error;
     }
 }
 
