@@ -27,18 +27,8 @@ using cwtest::GameUi;
 // shape, so one projection serves all three.
 constexpr float kAspect = 9.0f / 16.0f;
 
-class LabelsInView : public testing::Test {
+class LabelsInView : public cw::test::LabelMeasureTest {
 protected:
-    void SetUp() override {
-        std::string error;
-        atlas_ = cw::test::LoadedAtlas(&error);
-        ASSERT_NE(atlas_, nullptr) << error;
-        capRatio_ = atlas_->CapHeightRatio(true);
-        measure_ = atlas_->Measurer();
-    }
-    float WidthAt(const cw::TextLabel& label, float size) const {
-        return measure_(label.Text(), size / capRatio_, true).x;
-    }
     template <typename T> std::vector<T*> All(GameUi& game) {
         std::vector<T*> found;
         game.World().ActiveScene()->ForEachNode([&](cw::Node& node) {
@@ -48,10 +38,6 @@ protected:
         });
         return found;
     }
-
-    const cw::GlyphAtlas* atlas_ = nullptr;
-    float capRatio_ = 1.0f;
-    cw::MeasureText measure_;
 };
 
 TEST_F(LabelsInView, EveryCubeValueStaysOnTheCubesFace) {

@@ -21,24 +21,7 @@ using cw::Vec3;
 
 constexpr float kAspect = 9.0f / 16.0f;
 
-class LabelFitTest : public testing::Test {
-protected:
-    void SetUp() override {
-        std::string error;
-        atlas_ = cw::test::LoadedAtlas(&error);
-        ASSERT_NE(atlas_, nullptr) << error;
-        capRatio_ = atlas_->CapHeightRatio(true);
-        measure_ = atlas_->Measurer();
-    }
-    // Width of the label's text drawn at a cap height.
-    float WidthAt(const cw::TextLabel& label, float size) const {
-        return measure_(label.Text(), size / capRatio_, true).x;
-    }
-
-    const cw::GlyphAtlas* atlas_ = nullptr;
-    float capRatio_ = 1.0f;
-    cw::MeasureText measure_;
-};
+using LabelFitTest = cw::test::LabelMeasureTest;
 
 // A label at position, turned to face a camera at the origin looking along +z.
 cw::Mat4 LabelAt(Vec3 position) {

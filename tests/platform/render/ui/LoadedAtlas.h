@@ -2,6 +2,7 @@
 
 // One glyph atlas rendered from the system fonts for the tests that need no GL (layout,
 // measuring, batching); rendering every glyph takes a moment, so it is made once.
+#include "platform/render/TextLabel.h"
 #include "platform/render/gl/GlyphAtlas.h"
 
 #include <gtest/gtest.h>
@@ -26,5 +27,26 @@ inline const GlyphAtlas* LoadedAtlas(std::string* error) {
     }
     return atlas.get();
 }
+
+// A fixture for the tests that measure 3D labels with the game's glyphs: the atlas, the
+// ratio of a cap height to the font size and the atlas's measurer.
+class LabelMeasureTest : public testing::Test {
+protected:
+    void SetUp() override {
+        std::string error;
+        atlas_ = LoadedAtlas(&error);
+        ASSERT_NE(atlas_, nullptr) << error;
+        capRatio_ = atlas_->CapHeightRatio(true);
+        measure_ = atlas_->Measurer();
+    }
+    // Width of the label's text drawn at a cap height.
+    float WidthAt(const TextLabel& label, float size) const {
+        return measure_(label.Text(), size / capRatio_, true).x;
+    }
+
+    const GlyphAtlas* atlas_ = nullptr;
+    float capRatio_ = 1.0f;
+    MeasureText measure_;
+};
 
 } // namespace cw::test
