@@ -7,9 +7,9 @@
 #include "core/Event.h"
 #include "defines/MaterialList.h"
 #include "defines/ObjHierarcy.h"
-#include "movement/SwipeInputData.h"
+#include "defines/StackList.h"
+#include "defines/SwipeInputData.h"
 #include "platform/runtime/Math.h"
-#include "stack/StackList.h"
 
 #include <cstdint>
 

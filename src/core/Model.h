@@ -5,7 +5,7 @@
 // with the two formulas of the level end (success degree and money earned). Persistent
 // values live in the key-value store under the keys listed in Model.cpp; every write is
 // flushed at once.
-#include "stack/StackList.h"
+#include "defines/StackList.h"
 
 #include <array>
 #include <cstdint>

@@ -7,8 +7,8 @@
 // Pool rule (every Play): take the source at sourceIndex modulo the pool size; if it is
 // playing, add 1 to sourceIndex and take the source there instead, playing or not (a
 // sound on it is cut off); set that source's clip and start it.
+#include "defines/StackList.h"
 #include "platform/runtime/Component.h"
-#include "stack/StackList.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,11 +1,11 @@
 #include "level/HammerHit.h"
 
+#include "defines/Tags.h"
 #include "platform/runtime/Node.h"
 #include "platform/runtime/World.h"
 #include "platform/services/Log.h"
 #include "platform/services/Random.h"
 #include "platform/tween/TweenManager.h"
-#include "scenes/templates/Tags.h"
 
 #include <functional>
 

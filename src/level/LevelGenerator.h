@@ -12,12 +12,12 @@
 // seed repeats a layout exactly.
 #include "defines/LevelObject.h"
 #include "defines/MaterialList.h"
+#include "defines/StackList.h"
 #include "level/LevelStruct.h"
 #include "platform/runtime/Component.h"
 #include "platform/runtime/Math.h"
 #include "platform/runtime/Template.h"
 #include "platform/runtime/WeakRef.h"
-#include "stack/StackList.h"
 
 #include <cstdint>
 #include <vector>

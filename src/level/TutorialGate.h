@@ -2,9 +2,9 @@
 
 // Two tutorial texts shown on level 1 until the player has gathered more than ten cubes,
 // at most once per run of the program.
+#include "defines/StackList.h"
 #include "platform/runtime/Component.h"
 #include "platform/runtime/WeakRef.h"
-#include "stack/StackList.h"
 
 namespace cw {
 class TextLabel;

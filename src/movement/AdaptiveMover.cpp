@@ -1,6 +1,7 @@
 #include "movement/AdaptiveMover.h"
 
 #include "core/EventManager.h"
+#include "defines/Tags.h"
 #include "level/ObjectPooler.h"
 #include "movement/PlayerAnimationController.h"
 #include "movement/Shake.h"
@@ -12,7 +13,6 @@
 #include "platform/services/Log.h"
 #include "platform/services/Random.h"
 #include "platform/tween/TweenManager.h"
-#include "scenes/templates/Tags.h"
 #include "stack/StackManager.h"
 #include "stack/StackObject.h"
 #include "ui/MaterialManager.h"

@@ -10,13 +10,13 @@
 // (its StackObject's stackIndex is i), which shows entry i of the stack list (its
 // shownEntry) until the row leaves for the calculator; from then on each cube carries the
 // entry it showed until that entry is banked.
-#include "movement/SwipeInputData.h"
+#include "defines/StackList.h"
+#include "defines/SwipeInputData.h"
 #include "platform/runtime/Component.h"
 #include "platform/runtime/Math.h"
 #include "platform/runtime/Routine.h"
 #include "platform/runtime/Template.h"
 #include "platform/runtime/WeakRef.h"
-#include "stack/StackList.h"
 
 #include <cstdint>
 #include <functional>

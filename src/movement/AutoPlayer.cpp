@@ -3,6 +3,7 @@
 #include "core/EventManager.h"
 #include "core/GameManager.h"
 #include "core/Model.h"
+#include "defines/Tags.h"
 #include "level/LevelGenerator.h"
 #include "levelend/Player.h"
 #include "platform/input/Input.h"
@@ -13,7 +14,6 @@
 #include "platform/touch/DragTranslate.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
-#include "scenes/templates/Tags.h"
 #include "stack/StackManager.h"
 
 #include <algorithm>

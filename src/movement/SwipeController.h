@@ -12,7 +12,7 @@
 // The avatar's sideways position is not computed here (the touch components on the
 // avatar node move it). Input comes from the world's services (cw::Input); without one
 // it sees no input at all.
-#include "movement/SwipeInputData.h"
+#include "defines/SwipeInputData.h"
 #include "platform/runtime/Component.h"
 #include "platform/runtime/Math.h"
 

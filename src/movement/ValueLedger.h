@@ -17,10 +17,10 @@
 // before the stack manager changes it, so it must subscribe before the stack manager does:
 // it lives on a persistent node, made before the first game scene loads.
 #include "defines/ObjHierarcy.h"
+#include "defines/StackList.h"
 #include "platform/runtime/Component.h"
 #include "platform/runtime/Math.h"
 #include "platform/runtime/WeakRef.h"
-#include "stack/StackList.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,8 +1,8 @@
 #include "stack/LooseCube.h"
 
 #include "core/EventManager.h"
+#include "defines/Tags.h"
 #include "platform/runtime/Node.h"
-#include "scenes/templates/Tags.h"
 #include "stack/StackObject.h"
 
 bool TakeLooseCubeIntoStack(cw::Node& node) {

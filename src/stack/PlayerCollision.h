@@ -4,10 +4,10 @@
 // bounces off a deposit gate and jumps an obstacle front when it has nothing to push, and
 // runs the level end and the ladder entrance. Also the four animation operations that the
 // jump and react-back clips call back into.
+#include "defines/Tags.h"
 #include "platform/runtime/Component.h"
 #include "platform/runtime/Math.h"
 #include "platform/runtime/WeakRef.h"
-#include "scenes/templates/Tags.h"
 
 #include <cstdint>
 

@@ -6,10 +6,10 @@
 // draws nothing: after every change it announces the whole list through the event hub,
 // and the visible stack redraws from it.
 #include "defines/ObjHierarcy.h"
+#include "defines/StackList.h"
 #include "platform/runtime/Component.h"
 #include "platform/runtime/Routine.h"
 #include "platform/runtime/WeakRef.h"
-#include "stack/StackList.h"
 
 #include <cstdint>
 #include <functional>

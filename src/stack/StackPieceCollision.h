@@ -3,11 +3,11 @@
 // The contact rules of a display cube of the visible stack: they recognise the other
 // node by its tag, act on it at once (change its layer, switch off a collider, start a
 // hammer, fade a gate) and raise the event hub's stack events.
+#include "defines/Tags.h"
 #include "platform/runtime/Component.h"
 #include "platform/runtime/Material.h"
 #include "platform/runtime/WeakRef.h"
 #include "platform/tween/TweenHandle.h"
-#include "scenes/templates/Tags.h"
 
 #include <memory>
 

@@ -4,6 +4,7 @@
 // that lets display cubes, and not the avatar, into the calculator's deposit zone.
 #include "LevelFixture.h"
 
+#include "defines/Tags.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/MeshRenderer.h"
@@ -11,7 +12,6 @@
 #include "platform/render/TextLabel.h"
 #include "scenes/templates/LayerContacts.h"
 #include "scenes/templates/LevelEndTemplate.h"
-#include "scenes/templates/Tags.h"
 #include "support/Probe.h"
 
 #include <gtest/gtest.h>

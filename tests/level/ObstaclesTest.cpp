@@ -3,6 +3,7 @@
 #include "core/EventManager.h"
 #include "core/GameManager.h"
 #include "core/Model.h"
+#include "defines/Tags.h"
 #include "level/HammerHit.h"
 #include "level/Spike.h"
 #include "level/TutorialGate.h"
@@ -17,7 +18,6 @@
 #include "scenes/templates/CubeTemplate.h"
 #include "scenes/templates/LevelBehaviour.h"
 #include "scenes/templates/LevelTemplates.h"
-#include "scenes/templates/Tags.h"
 
 #include <gtest/gtest.h>
 

@@ -5,6 +5,7 @@
 // of the game, so that cubes and the avatar meet the calculator the way they do in a run.
 #include "core/EventManager.h"
 #include "core/GameManager.h"
+#include "defines/Tags.h"
 #include "levelend/Calculator.h"
 #include "levelend/Stairs.h"
 #include "platform/physics/BoxCollider.h"
@@ -15,7 +16,6 @@
 #include "scenes/templates/LayerContacts.h"
 #include "scenes/templates/LevelEndBehaviour.h"
 #include "scenes/templates/LevelEndTemplate.h"
-#include "scenes/templates/Tags.h"
 
 #include <gtest/gtest.h>
 

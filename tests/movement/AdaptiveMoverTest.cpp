@@ -3,6 +3,7 @@
 // change and the level-end flight.
 #include "movement/AdaptiveMover.h"
 #include "core/EventManager.h"
+#include "defines/Tags.h"
 #include "level/ObjectPooler.h"
 #include "movement/PlayerAnimationController.h"
 #include "movement/Shake.h"
@@ -18,7 +19,6 @@
 #include "scenes/templates/DisplayCubeTemplate.h"
 #include "scenes/templates/LayerContacts.h"
 #include "scenes/templates/SpreadLayoutTemplate.h"
-#include "scenes/templates/Tags.h"
 #include "stack/StackManager.h"
 #include "stack/StackObject.h"
 #include "stack/StackPieceCollision.h"

@@ -3,6 +3,7 @@
 // level end, through real contacts where the physics path matters.
 #include "StackFixture.h"
 #include "core/GameManager.h"
+#include "defines/Tags.h"
 #include "level/HammerHit.h"
 #include "movement/PlayerAnimationController.h"
 #include "platform/animation/Animator.h"
@@ -16,7 +17,6 @@
 #include "platform/tween/TweenManager.h"
 #include "scenes/templates/LayerContacts.h"
 #include "scenes/templates/LevelTemplates.h"
-#include "scenes/templates/Tags.h"
 #include "stack/PlayerCollision.h"
 #include "stack/StackPieceCollision.h"
 

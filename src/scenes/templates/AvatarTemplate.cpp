@@ -1,5 +1,6 @@
 #include "scenes/templates/AvatarTemplate.h"
 
+#include "defines/Tags.h"
 #include "levelend/Player.h"
 #include "movement/PlayerAnimationController.h"
 #include "movement/SteeringStart.h"
@@ -9,7 +10,6 @@
 #include "platform/runtime/Node.h"
 #include "platform/touch/ConstrainToCollider.h"
 #include "platform/touch/DragTranslate.h"
-#include "scenes/templates/Tags.h"
 #include "stack/PlayerCollision.h"
 #include "stack/StackManager.h"
 

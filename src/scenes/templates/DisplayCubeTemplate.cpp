@@ -1,5 +1,6 @@
 #include "scenes/templates/DisplayCubeTemplate.h"
 
+#include "defines/Tags.h"
 #include "movement/AdaptiveMover.h"
 #include "movement/Shake.h"
 #include "platform/physics/BoxCollider.h"
@@ -7,7 +8,6 @@
 #include "platform/render/TextLabel.h"
 #include "platform/runtime/Node.h"
 #include "scenes/templates/CubeTemplate.h"
-#include "scenes/templates/Tags.h"
 #include "stack/StackObject.h"
 #include "stack/StackPieceCollision.h"
 

@@ -1,8 +1,8 @@
 #include "scenes/templates/LayerContacts.h"
 
+#include "defines/Tags.h"
 #include "platform/physics/LayerMatrix.h"
 #include "platform/physics/PhysicsWorld.h"
-#include "scenes/templates/Tags.h"
 
 namespace cw {
 

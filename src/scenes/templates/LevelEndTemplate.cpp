@@ -1,13 +1,13 @@
 #include "scenes/templates/LevelEndTemplate.h"
 
 #include "defines/LevelObject.h"
+#include "defines/Tags.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/TextLabel.h"
 #include "platform/runtime/Node.h"
 #include "scenes/templates/LevelTemplates.h"
-#include "scenes/templates/Tags.h"
 #include "scenes/templates/TemplateParts.h"
 
 #include <fmt/format.h>

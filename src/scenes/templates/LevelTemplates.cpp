@@ -1,11 +1,11 @@
 #include "scenes/templates/LevelTemplates.h"
 
 #include "defines/LevelObject.h"
+#include "defines/Tags.h"
 #include "level/LevelGenerator.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/TextLabel.h"
 #include "platform/runtime/Node.h"
-#include "scenes/templates/Tags.h"
 #include "scenes/templates/TemplateParts.h"
 
 #include <utility>
