@@ -6,10 +6,10 @@
 // of both levels are laid out alike (the same seed draws them first), so the first ten
 // seconds of both runs are the same moments; the whole-run figures and the level's
 // game seconds per wall second show what grows with the level's size.
+#include "autoplay/AutoPlayer.h"
 #include "core/EventManager.h"
 #include "core/GameManager.h"
 #include "level/LevelGenerator.h"
-#include "movement/AutoPlayer.h"
 #include "platform/app/Application.h"
 #include "platform/runtime/Scene.h"
 #include "platform/runtime/World.h"

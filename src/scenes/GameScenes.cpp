@@ -1,5 +1,6 @@
 #include "scenes/GameScenes.h"
 
+#include "autoplay/AutoPlayer.h"
 #include "core/AppManager.h"
 #include "core/EventHubCensus.h"
 #include "core/GameManager.h"
@@ -9,7 +10,6 @@
 #include "level/LevelTable.h"
 #include "level/ObjectPooler.h"
 #include "movement/AdaptiveMover.h"
-#include "movement/AutoPlayer.h"
 #include "movement/CameraController.h"
 #include "movement/SwipeController.h"
 #include "movement/ValueLedger.h"

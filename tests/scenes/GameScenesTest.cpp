@@ -1,10 +1,10 @@
 // The game booted headless through its three scenes: the first level is placed, the
 // store holds the first-run keys, and the layout is a function of the seed.
 #include "scenes/GameScenes.h"
+#include "autoplay/AutoPlayer.h"
 #include "core/GameManager.h"
 #include "level/LevelGenerator.h"
 #include "levelend/Player.h"
-#include "movement/AutoPlayer.h"
 #include "platform/app/Application.h"
 #include "platform/runtime/World.h"
 #include "platform/services/Log.h"

@@ -1,4 +1,4 @@
-#include "movement/AutoPlayer.h"
+#include "autoplay/AutoPlayer.h"
 
 #include "core/EventManager.h"
 #include "core/GameManager.h"
