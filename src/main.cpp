@@ -6,5 +6,6 @@
 #include <vector>
 
 int main(int argc, char** argv) {
-    return cw::RunApplication(std::vector<std::string>(argv, argv + argc), scenes::CubewayGame());
+    return cw::RunApplication(std::vector<std::string>(argv, argv + argc),
+                              cubeway::scenes::CubewayGame());
 }

@@ -22,7 +22,7 @@ void BM_RunningLevelFrame(benchmark::State& state) {
     cw::SetConsoleLog(false);
     const cwbench::ScratchDir dir("cubeway-bench-running-level");
     cw::Application app(cwbench::HeadlessOptions(dir.Path()));
-    if (app.Initialize(scenes::CubewayGame())) {
+    if (app.Initialize(cubeway::scenes::CubewayGame())) {
         state.SkipWithError("start-up failed");
         return;
     }

@@ -36,7 +36,7 @@ void BM_GameSceneReload(benchmark::State& state) {
     cw::SetConsoleLog(false);
     const cwbench::ScratchDir dir("cubeway-bench-reload");
     cw::Application app(cwbench::HeadlessOptions(dir.Path()));
-    if (app.Initialize(scenes::CubewayGame())) {
+    if (app.Initialize(cubeway::scenes::CubewayGame())) {
         state.SkipWithError("start-up failed");
         return;
     }
@@ -56,7 +56,7 @@ void BM_GameSceneReload(benchmark::State& state) {
     double longestMs = 0.0;
     for (auto _ : state) {
         const int before = loads;
-        world.LoadSceneAsync(scenes::kGameScene);
+        world.LoadSceneAsync(cubeway::scenes::kGameScene);
         int stepped = 0;
         while (stepped < kFrameLimit && (loads == before || !LevelPlaced())) {
             const auto start = Clock::now();

@@ -67,10 +67,11 @@ double Micros(Clock::time_point start) {
 class StackRig {
 public:
     explicit StackRig(int entries) : entries_(entries) {
-        cw::ApplyLayerContacts(world_.Physics());
+        cubeway::scenes::templates::ApplyLayerContacts(world_.Physics());
         // Enough of every rank for the list and the merges' new cubes; the pool grows if a
         // rank runs short, during the untimed first round.
-        pool_.itemsToPool.push_back({11 * (entries / 5 + 20), CubeTemplate::Make(), true});
+        pool_.itemsToPool.push_back(
+            {11 * (entries / 5 + 20), cubeway::scenes::templates::CubeTemplate::Make(), true});
         world_.Frame(kFrame); // the pool fills itself before the first frame
     }
 

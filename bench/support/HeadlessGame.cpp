@@ -72,8 +72,8 @@ LevelStruct Stretch(const LevelStruct& record, std::int32_t scale) {
 }
 
 cw::GameDefinition StretchedGame(std::int32_t scale) {
-    cw::GameDefinition game = scenes::CubewayGame();
-    auto data = std::make_shared<scenes::GameData>();
+    cw::GameDefinition game = cubeway::scenes::CubewayGame();
+    auto data = std::make_shared<cubeway::scenes::GameData>();
     game.loadData = [shipped = game.loadData, data,
                      scale](cw::Resources& resources) -> std::optional<std::string> {
         // The shipped check first: a bad table stops the benchmark as it stops the game.
@@ -87,15 +87,15 @@ cw::GameDefinition StretchedGame(std::int32_t scale) {
         for (const LevelStruct& record : *table.value) {
             data->levels.push_back(Stretch(record, scale));
         }
-        data->sprites = scenes::ui::MakeUiSprites(resources);
+        data->sprites = cubeway::scenes::ui::MakeUiSprites(resources);
         return std::nullopt;
     };
     game.setup = [shipped = game.setup, data](cw::Application& app) {
         shipped(app);
         // Registering the build index again replaces the shipped game scene.
         app.GetWorld().RegisterScene(
-            {scenes::kGameScene, scenes::kGameSceneName,
-             [data](cw::Scene& scene) { scenes::BuildGameScene(scene, *data); }});
+            {cubeway::scenes::kGameScene, cubeway::scenes::kGameSceneName,
+             [data](cw::Scene& scene) { cubeway::scenes::BuildGameScene(scene, *data); }});
     };
     return game;
 }

@@ -224,12 +224,12 @@ void AutoPlayer::RefreshCandidates(const cw::Scene& scene) {
     auto add = [this](cw::Node& node) {
         using Kind = Candidate::Kind;
         Kind kind;
-        if (node.CompareTag(cw::tags::kPick)) {
+        if (node.CompareTag(cubeway::tags::kPick)) {
             kind = Kind::Pick;
-        } else if (node.CompareTag(cw::tags::kDepositGate)) {
+        } else if (node.CompareTag(cubeway::tags::kDepositGate)) {
             kind = Kind::Gate;
-        } else if (node.CompareTag(cw::tags::kObstacle) ||
-                   node.CompareTag(cw::tags::kObstacleFront)) {
+        } else if (node.CompareTag(cubeway::tags::kObstacle) ||
+                   node.CompareTag(cubeway::tags::kObstacleFront)) {
             kind = Kind::Obstacle;
         } else {
             return;
@@ -266,7 +266,7 @@ float AutoPlayer::ChooseTargetX(const cw::Node& avatar) {
         cw::Vec3 lo, hi;
         switch (c.kind) {
         case Candidate::Kind::Pick:
-            if (node.Layer() == cw::layers::kSpilled) {
+            if (node.Layer() == cubeway::layers::kSpilled) {
                 cubes.push_back({p.x, p.z});
             }
             break;

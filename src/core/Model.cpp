@@ -16,19 +16,19 @@
 
 namespace {
 
-using storekeys::InventoryKey;
-using storekeys::kDefaultPrefix;
-using storekeys::kEpicPrefix;
-using storekeys::kFreeCube;
-using storekeys::kGorgeousPrefix;
-using storekeys::kHaptic;
-using storekeys::kIncomeMult;
-using storekeys::kKeyCount;
-using storekeys::kLevel;
-using storekeys::kMoney;
-using storekeys::kOwned;
-using storekeys::kSelectedMat;
-using storekeys::kSound;
+using cubeway::storekeys::InventoryKey;
+using cubeway::storekeys::kDefaultPrefix;
+using cubeway::storekeys::kEpicPrefix;
+using cubeway::storekeys::kFreeCube;
+using cubeway::storekeys::kGorgeousPrefix;
+using cubeway::storekeys::kHaptic;
+using cubeway::storekeys::kIncomeMult;
+using cubeway::storekeys::kKeyCount;
+using cubeway::storekeys::kLevel;
+using cubeway::storekeys::kMoney;
+using cubeway::storekeys::kOwned;
+using cubeway::storekeys::kSelectedMat;
+using cubeway::storekeys::kSound;
 
 const cw::Logger& Log() {
     return cw::GetLogger("core");

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-namespace core {
+namespace cubeway::core {
 namespace {
 
 std::int32_t Get(const cw::Store::Values& values, std::string_view key) {
@@ -14,7 +14,7 @@ std::int32_t Get(const cw::Store::Values& values, std::string_view key) {
 
 // A missing or non-positive level is played as level 1.
 std::int32_t LevelOf(const cw::Store::Values& values) {
-    return std::max(Get(values, storekeys::kLevel), 1);
+    return std::max(Get(values, cubeway::storekeys::kLevel), 1);
 }
 
 } // namespace
@@ -23,15 +23,17 @@ bool SaveBehind(const cw::Store::Values& save, const cw::Store::Values& backup) 
     if (LevelOf(save) < LevelOf(backup)) {
         return true;
     }
-    for (const std::string_view key : {storekeys::kIncomeMult, storekeys::kFreeCube}) {
+    for (const std::string_view key :
+         {cubeway::storekeys::kIncomeMult, cubeway::storekeys::kFreeCube}) {
         if (Get(save, key) < Get(backup, key)) {
             return true;
         }
     }
-    for (const std::string_view prefix : storekeys::kInventoryPrefixes) {
-        for (std::size_t i = 0; i < storekeys::kInventorySeries; ++i) {
-            const std::string key = storekeys::InventoryKey(prefix, i);
-            if (Get(backup, key) == storekeys::kOwned && Get(save, key) != storekeys::kOwned) {
+    for (const std::string_view prefix : cubeway::storekeys::kInventoryPrefixes) {
+        for (std::size_t i = 0; i < cubeway::storekeys::kInventorySeries; ++i) {
+            const std::string key = cubeway::storekeys::InventoryKey(prefix, i);
+            if (Get(backup, key) == cubeway::storekeys::kOwned &&
+                Get(save, key) != cubeway::storekeys::kOwned) {
                 return true;
             }
         }
@@ -39,4 +41,4 @@ bool SaveBehind(const cw::Store::Values& save, const cw::Store::Values& backup) 
     return false;
 }
 
-} // namespace core
+} // namespace cubeway::core

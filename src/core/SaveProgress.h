@@ -4,11 +4,11 @@
 // holds less than its backup lost commits and is replaced by the backup.
 #include "platform/store/Store.h"
 
-namespace core {
+namespace cubeway::core {
 
 // Whether save holds less progress than backup: a lower level, a lower upgrade level, or a
 // material series the backup owns and the save does not. Money is not compared (every
 // purchase lowers it, and the level, upgrade or series bought with it is compared).
 bool SaveBehind(const cw::Store::Values& save, const cw::Store::Values& backup);
 
-} // namespace core
+} // namespace cubeway::core

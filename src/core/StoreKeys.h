@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace storekeys {
+namespace cubeway::storekeys {
 
 inline constexpr std::string_view kLevel = "level";
 inline constexpr std::string_view kMoney = "money_amount";
@@ -35,4 +35,4 @@ inline std::string InventoryKey(std::string_view prefix, std::size_t series) {
     return std::string(prefix) + std::to_string(series);
 }
 
-} // namespace storekeys
+} // namespace cubeway::storekeys

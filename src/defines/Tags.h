@@ -3,7 +3,7 @@
 // The tags and collision layers that templates give their nodes and that the contact
 // rules key on, in one place so that a template and the rule reading it cannot drift
 // apart. The texts and numbers are fixed game data.
-namespace cw::tags {
+namespace cubeway::tags {
 
 // A loose cube on the platform that the stack can take.
 inline constexpr const char* kPick = "pick";
@@ -26,9 +26,9 @@ inline constexpr const char* kPicked = "picked";
 // The tag of every node that no rule keys on.
 inline constexpr const char* kUntagged = "Untagged";
 
-} // namespace cw::tags
+} // namespace cubeway::tags
 
-namespace cw::layers {
+namespace cubeway::layers {
 
 // Level pieces and everything else that nothing moves elsewhere.
 inline constexpr int kDefault = 0;
@@ -48,4 +48,4 @@ inline constexpr int kReactBack = 13;
 // never be banked or bounced there.
 inline constexpr int kStackOnly = 14;
 
-} // namespace cw::layers
+} // namespace cubeway::layers

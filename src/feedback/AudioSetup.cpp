@@ -6,7 +6,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/runtime/Scene.h"
 
-namespace feedback {
+namespace cubeway::feedback {
 
 void BuildAudio(cw::Scene& scene) {
     const GameSounds& sounds = SharedGameSounds();
@@ -20,4 +20,4 @@ void BuildAudio(cw::Scene& scene) {
     scene.CreateNode("MusicPlayer").AddComponent<MusicPlayer>().music = sounds.music;
 }
 
-} // namespace feedback
+} // namespace cubeway::feedback

@@ -6,7 +6,7 @@ namespace cw {
 class Scene;
 } // namespace cw
 
-namespace feedback {
+namespace cubeway::feedback {
 
 // Number of audio sources in the audio manager's pool.
 inline constexpr int kAudioSourceCount = 3;
@@ -17,4 +17,4 @@ inline constexpr int kAudioSourceCount = 3;
 // audio manager reads the count.
 void BuildAudio(cw::Scene& scene);
 
-} // namespace feedback
+} // namespace cubeway::feedback

@@ -6,7 +6,7 @@
 
 #include <array>
 
-namespace feedback {
+namespace cubeway::feedback {
 namespace {
 
 using cw::Envelope;
@@ -233,4 +233,4 @@ const GameSounds& SharedGameSounds() {
     return sounds;
 }
 
-} // namespace feedback
+} // namespace cubeway::feedback

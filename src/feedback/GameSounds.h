@@ -9,7 +9,7 @@ namespace cw {
 class AudioClip;
 } // namespace cw
 
-namespace feedback {
+namespace cubeway::feedback {
 
 struct GameSounds {
     // One clip per AudioManager::Clips value, at the position of that value.
@@ -24,4 +24,4 @@ GameSounds MakeGameSounds();
 // shares them).
 const GameSounds& SharedGameSounds();
 
-} // namespace feedback
+} // namespace cubeway::feedback

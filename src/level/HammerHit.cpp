@@ -34,14 +34,14 @@ cw::Routine HammerHit::Hit(float time) {
     // Built before the call, not as a temporary inside it (see Routine.h).
     const std::function<void()> arm = [target = head] {
         if (cw::Node* node = target.Get()) {
-            node->SetTag(cw::tags::kObstacleFront);
+            node->SetTag(cubeway::tags::kObstacleFront);
         }
     };
     tweens.DelayedCall(kArmingSeconds, arm, true);
 }
 
 void HammerHit::OnContactBegin(cw::Node& other) {
-    if (!other.CompareTag(cw::tags::kPicked)) {
+    if (!other.CompareTag(cubeway::tags::kPicked)) {
         return;
     }
     i_ += 1;

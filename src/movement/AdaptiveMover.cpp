@@ -257,7 +257,7 @@ void AdaptiveMover::SpawnCorruptedObjs(StackObject& cube) {
             }
         }
         spilled->SetActive(true);
-        spilled->SetLayer(cw::layers::kSpilled);
+        spilled->SetLayer(cubeway::layers::kSpilled);
         if (copy) {
             copy->isStacked = false;
         }
@@ -459,7 +459,7 @@ void AdaptiveMover::OnStart() {
             display->SetObjIndex(i);
             display->isStacked = true;
         }
-        cube.SetLayer(cw::layers::kPicked);
+        cube.SetLayer(cubeway::layers::kPicked);
         fullStack.emplace_back(&cube);
     }
     layout.SetParent(runRoot, true);

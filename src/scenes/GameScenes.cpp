@@ -48,7 +48,7 @@
 #include <optional>
 #include <string>
 
-namespace scenes {
+namespace cubeway::scenes {
 namespace {
 
 using qv::tarn::globalDefines::StackObject;
@@ -218,15 +218,15 @@ void BuildGameScene(cw::Scene& scene, const GameData& data) {
     cw::Node& poolNode = scene.CreateNode("ObjectPooler");
     cw::World& world = poolNode.GetWorld();
     auto& pool = poolNode.AddComponent<ObjectPooler>();
-    pool.itemsToPool = cw::templates::PoolRecipe::Items(CubeTemplate::Make());
+    pool.itemsToPool = templates::PoolRecipe::Items(templates::CubeTemplate::Make());
 
     auto& stackManager = scene.CreateNode("StackManager").AddComponent<StackManager>();
 
     cw::Node& reference = scene.CreateNode("ReferencePoint");
-    reference.SetPosition(cw::templates::LevelLayout::kReference);
+    reference.SetPosition(templates::LevelLayout::kReference);
 
-    cw::Node& firstCube = world.Instantiate(
-        CubeTemplate::Make(), cw::templates::LevelLayout::kFirstCube, cw::IdentityQuat());
+    cw::Node& firstCube = world.Instantiate(templates::CubeTemplate::Make(),
+                                            templates::LevelLayout::kFirstCube, cw::IdentityQuat());
     firstCube.SetName("FirstCube");
 
     cw::Node& generatorNode = scene.CreateNode("LevelGenerator");
@@ -234,9 +234,9 @@ void BuildGameScene(cw::Scene& scene, const GameData& data) {
     generator.levelStructs = data.levels;
     generator.referenceTr = &reference;
     generator.firstCube = firstCube.GetComponent<StackObject>();
-    cw::templates::LevelPieceHooks hooks = cw::templates::ObstacleAndTutorialHooks();
-    hooks.levelEnd = cw::templates::LevelEndBehaviour();
-    cw::templates::AssignLevelTemplates(generator, hooks);
+    templates::LevelPieceHooks hooks = templates::ObstacleAndTutorialHooks();
+    hooks.levelEnd = templates::LevelEndBehaviour();
+    templates::AssignLevelTemplates(generator, hooks);
 
     const ui::ShopPlatform shopPlatform = ui::BuildShopPlatform(scene);
     const std::shared_ptr<const ui::UiSprites> sprites =
@@ -250,25 +250,25 @@ void BuildGameScene(cw::Scene& scene, const GameData& data) {
         materials.shopCubesMaterials.emplace_back(cube);
     }
 
-    cw::Node& bounds = world.Instantiate(cw::templates::PlatformBoundsTemplate::Make());
+    cw::Node& bounds = world.Instantiate(templates::PlatformBoundsTemplate::Make());
     cw::Node& runRoot = world.Instantiate(
-        cw::templates::AvatarTemplate::Make(stackManager, *bounds.GetComponent<cw::BoxCollider>()),
-        cw::templates::LevelLayout::kAvatarStart, cw::IdentityQuat());
-    cw::Node& avatar = *runRoot.FindChild(cw::templates::AvatarTemplate::kAvatarName);
+        templates::AvatarTemplate::Make(stackManager, *bounds.GetComponent<cw::BoxCollider>()),
+        templates::LevelLayout::kAvatarStart, cw::IdentityQuat());
+    cw::Node& avatar = *runRoot.FindChild(templates::AvatarTemplate::kAvatarName);
 
     auto& swipe = scene.CreateNode("SwipeController").AddComponent<SwipeController>();
 
     auto& mover = scene.CreateNode("AdaptiveMover").AddComponent<AdaptiveMover>();
     mover.Parent = &runRoot;
     mover.PlayerTr = &avatar;
-    mover.baseCubePrefab = DisplayCubeTemplate::Make();
-    mover.spreadedCubePrefab = SpreadLayoutTemplate::Make();
+    mover.baseCubePrefab = templates::DisplayCubeTemplate::Make();
+    mover.spreadedCubePrefab = templates::SpreadLayoutTemplate::Make();
     mover.swipeController = &swipe;
     mover.materialManager = &materials;
     mover.stackManager = &stackManager;
 
     BuildCameraRig(scene, avatar);
-    feedback::BuildAudio(scene);
+    cubeway::feedback::BuildAudio(scene);
 }
 
 namespace {
@@ -316,7 +316,7 @@ cw::GameDefinition CubewayGame() {
     };
     game.setup = [data](cw::Application& app) {
         cw::World& world = app.GetWorld();
-        cw::ApplyLayerContacts(world.Physics());
+        templates::ApplyLayerContacts(world.Physics());
         world.RegisterScene({kBootScene, kBootSceneName, BuildBootScene});
         world.RegisterScene({kManagersScene, kManagersSceneName,
                              [endDegree = app.Options().endDegree](cw::Scene& scene) {
@@ -329,9 +329,9 @@ cw::GameDefinition CubewayGame() {
         }
         AddStackDebugLine(app);
     };
-    game.saveBehind = core::SaveBehind;
+    game.saveBehind = cubeway::core::SaveBehind;
     game.firstScene = kBootScene;
     return game;
 }
 
-} // namespace scenes
+} // namespace cubeway::scenes

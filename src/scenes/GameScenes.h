@@ -14,7 +14,7 @@ struct GameDefinition;
 class Scene;
 } // namespace cw
 
-namespace scenes {
+namespace cubeway::scenes {
 
 // Build indices and names of the game's scenes.
 inline constexpr int kBootScene = 0;
@@ -44,4 +44,4 @@ void BuildGameScene(cw::Scene& scene, const GameData& data);
 // The whole game: its authored data check and its scenes.
 cw::GameDefinition CubewayGame();
 
-} // namespace scenes
+} // namespace cubeway::scenes

@@ -12,6 +12,6 @@ bool TakeLooseCubeIntoStack(cw::Node& node) {
     }
     cube->isStacked = true;
     EventManager::ObjectStacked(*cube);
-    node.SetLayer(cw::layers::kPicked);
+    node.SetLayer(cubeway::layers::kPicked);
     return true;
 }

@@ -32,17 +32,17 @@ void PlayerCollision::OnStart() {
 }
 
 void PlayerCollision::OnContactBegin(cw::Node& other) {
-    if (other.CompareTag(cw::tags::kPick)) {
+    if (other.CompareTag(cubeway::tags::kPick)) {
         TakeLooseCube(other);
-    } else if (other.CompareTag(cw::tags::kSortGate)) {
+    } else if (other.CompareTag(cubeway::tags::kSortGate)) {
         EventManager::SortStack();
-    } else if (other.CompareTag(cw::tags::kDepositGate) && StackIsEmpty()) {
+    } else if (other.CompareTag(cubeway::tags::kDepositGate) && StackIsEmpty()) {
         ReactBack();
-    } else if (other.CompareTag(cw::tags::kObstacleFront) && StackIsEmpty()) {
+    } else if (other.CompareTag(cubeway::tags::kObstacleFront) && StackIsEmpty()) {
         Jump();
-    } else if (other.CompareTag(cw::tags::kLadderEntrance)) {
+    } else if (other.CompareTag(cubeway::tags::kLadderEntrance)) {
         EnterLadder(other);
-    } else if (other.CompareTag(cw::tags::kLevelEnd)) {
+    } else if (other.CompareTag(cubeway::tags::kLevelEnd)) {
         EnterLevelEnd(other);
     } else {
         Log().Info("another object");

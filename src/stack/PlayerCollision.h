@@ -28,9 +28,9 @@ public:
     static constexpr float kLadderTiltSeconds = 1.0f;
 
     // Nodes that must produce no further contacts.
-    static constexpr int ignoreCollisionLayer = cw::layers::kIgnoreCollision;
+    static constexpr int ignoreCollisionLayer = cubeway::layers::kIgnoreCollision;
     // Cubes taken into the stack.
-    static constexpr int pickedLayer = cw::layers::kPicked;
+    static constexpr int pickedLayer = cubeway::layers::kPicked;
 
     // The scene's stack manager (set when the avatar is built); gives the stack count.
     cw::WeakRef<StackManager> stackManager;

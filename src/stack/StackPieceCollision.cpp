@@ -79,19 +79,19 @@ void StackPieceCollision::RearmIfLost() {
 }
 
 void StackPieceCollision::OnContactBegin(cw::Node& other) {
-    if (other.CompareTag(cw::tags::kPick)) {
+    if (other.CompareTag(cubeway::tags::kPick)) {
         TakeLooseCube(other);
-    } else if (other.CompareTag(cw::tags::kObstacleFront)) {
+    } else if (other.CompareTag(cubeway::tags::kObstacleFront)) {
         HitFrontFace(other);
-    } else if (other.CompareTag(cw::tags::kObstacle) && sillyBool) {
+    } else if (other.CompareTag(cubeway::tags::kObstacle) && sillyBool) {
         CutStack(other);
-    } else if (other.CompareTag(cw::tags::kHammerTrigger)) {
+    } else if (other.CompareTag(cubeway::tags::kHammerTrigger)) {
         TriggerHammer(other);
-    } else if (other.CompareTag(cw::tags::kSortGate)) {
+    } else if (other.CompareTag(cubeway::tags::kSortGate)) {
         FadeSortGate(other);
-    } else if (other.CompareTag(cw::tags::kDepositGate)) {
+    } else if (other.CompareTag(cubeway::tags::kDepositGate)) {
         Deposit(other);
-    } else if (other.CompareTag(cw::tags::kLevelEnd)) {
+    } else if (other.CompareTag(cubeway::tags::kLevelEnd)) {
         EventManager::ProgressMoveState(other.Position());
     }
 }

@@ -29,12 +29,12 @@ public:
     // Set on the template; no rule uses it.
     std::shared_ptr<cw::Material> transparentMat;
     // Nodes that must produce no further contacts.
-    static constexpr int ignoreCollisionLayer = cw::layers::kIgnoreCollision;
+    static constexpr int ignoreCollisionLayer = cubeway::layers::kIgnoreCollision;
     // Display cubes and cubes taken into the stack.
-    static constexpr int pickedLayer = cw::layers::kPicked;
+    static constexpr int pickedLayer = cubeway::layers::kPicked;
     // Obstacle faces and deposit-gate triggers that have done their work: the stack still
     // meets them, the avatar runs through.
-    static constexpr int reactBackLayer = cw::layers::kReactBack;
+    static constexpr int reactBackLayer = cubeway::layers::kReactBack;
 
     // Arming flag of obstacle cuts, one for all display cubes: false for 1 s after a cut.
     static inline bool sillyBool = true;

@@ -84,7 +84,8 @@ std::vector<LevelStruct> TestTable() {
 
 void BuildLevelScene(cw::Scene& scene) {
     cw::Node& generatorNode = scene.CreateNode("level generator");
-    cw::Node& cube = generatorNode.GetWorld().Instantiate(CubeTemplate::Make());
+    cw::Node& cube =
+        generatorNode.GetWorld().Instantiate(cubeway::scenes::templates::CubeTemplate::Make());
     auto& generator = generatorNode.AddComponent<LevelGenerator>();
     generator.levelStructs = TestTable();
     generator.firstCube = cube.GetComponent<StackObject>();

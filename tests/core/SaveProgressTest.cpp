@@ -45,11 +45,11 @@ TEST(SaveProgress, LessLevelUpgradeOrOwnedSeriesIsBehind) {
         {"a setting switched", With(kBackup, "sound", 0), false},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(core::SaveBehind(c.save, kBackup), c.behind) << c.name;
+        EXPECT_EQ(cubeway::core::SaveBehind(c.save, kBackup), c.behind) << c.name;
     }
     // An empty backup (a new player's) is behind nothing.
-    EXPECT_FALSE(core::SaveBehind({}, {}));
-    EXPECT_FALSE(core::SaveBehind({{"level", 0}}, {{"level", 1}}));
+    EXPECT_FALSE(cubeway::core::SaveBehind({}, {}));
+    EXPECT_FALSE(cubeway::core::SaveBehind({{"level", 0}}, {{"level", 1}}));
 }
 
 } // namespace

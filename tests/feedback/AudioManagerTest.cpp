@@ -44,11 +44,11 @@ ManagerWith(int sourceCount, std::vector<std::shared_ptr<const cw::AudioClip>> c
 // The screens' counter first, then the audio, as the game scene builds them.
 void CounterThenAudio(cw::Scene& scene) {
     scene.CreateNode("Screens").AddComponent<CubeCounter>();
-    feedback::BuildAudio(scene);
+    cubeway::feedback::BuildAudio(scene);
 }
 
 void AudioThenCounter(cw::Scene& scene) {
-    feedback::BuildAudio(scene);
+    cubeway::feedback::BuildAudio(scene);
     scene.CreateNode("Screens").AddComponent<CubeCounter>();
 }
 
@@ -325,10 +325,10 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<Incomplete>& tested) { return tested.param.name; });
 
 TEST_F(AudioScene, BuildAudioMakesThePoolTheSixClipsAndTheMusicPlayer) {
-    build = &feedback::BuildAudio;
+    build = &cubeway::feedback::BuildAudio;
     Boot();
     const std::vector<cw::AudioSource*> sources = Sources();
-    EXPECT_EQ(sources.size(), static_cast<std::size_t>(feedback::kAudioSourceCount));
+    EXPECT_EQ(sources.size(), static_cast<std::size_t>(cubeway::feedback::kAudioSourceCount));
     EXPECT_EQ(sources.size(), 3u);
     const AudioManager& manager = Manager();
     ASSERT_EQ(manager.audioClips.size(), AudioManager::kClipCount);
@@ -338,7 +338,7 @@ TEST_F(AudioScene, BuildAudioMakesThePoolTheSixClipsAndTheMusicPlayer) {
     }
     const MusicPlayer* music = Find("MusicPlayer").GetComponent<MusicPlayer>();
     ASSERT_NE(music, nullptr);
-    EXPECT_EQ(music->music, feedback::SharedGameSounds().music);
+    EXPECT_EQ(music->music, cubeway::feedback::SharedGameSounds().music);
 }
 
 } // namespace

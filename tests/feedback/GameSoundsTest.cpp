@@ -20,7 +20,7 @@ namespace {
 using Clips = AudioManager::Clips;
 
 const cw::AudioClip& Effect(Clips clip) {
-    return *feedback::SharedGameSounds().effects.at(static_cast<std::size_t>(clip));
+    return *cubeway::feedback::SharedGameSounds().effects.at(static_cast<std::size_t>(clip));
 }
 
 std::size_t At(double seconds) {
@@ -140,7 +140,7 @@ TEST(GameSounds, TheThudIsLowAndThePickUpIsBright) {
 }
 
 TEST(GameSounds, TheMusicIsAnEightToSixteenSecondLoopWithNoGapAndNoSeam) {
-    const cw::AudioClip& music = *feedback::SharedGameSounds().music;
+    const cw::AudioClip& music = *cubeway::feedback::SharedGameSounds().music;
     EXPECT_EQ(music.Name(), "Music");
     EXPECT_GE(music.LengthSeconds(), 8.0);
     EXPECT_LE(music.LengthSeconds(), 16.0);
@@ -166,8 +166,8 @@ TEST(GameSounds, TheMusicIsAnEightToSixteenSecondLoopWithNoGapAndNoSeam) {
 }
 
 TEST(GameSounds, AreTheSameOnEveryStart) {
-    const feedback::GameSounds again = feedback::MakeGameSounds();
-    const feedback::GameSounds& shared = feedback::SharedGameSounds();
+    const cubeway::feedback::GameSounds again = cubeway::feedback::MakeGameSounds();
+    const cubeway::feedback::GameSounds& shared = cubeway::feedback::SharedGameSounds();
     ASSERT_EQ(again.effects.size(), shared.effects.size());
     for (std::size_t i = 0; i < again.effects.size(); ++i) {
         EXPECT_EQ(again.effects[i]->Samples(), shared.effects[i]->Samples()) << i;

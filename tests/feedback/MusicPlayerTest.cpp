@@ -14,7 +14,7 @@ namespace {
 
 struct Music : AudioScene {
     Music() {
-        build = &feedback::BuildAudio;
+        build = &cubeway::feedback::BuildAudio;
         Boot();
     }
     std::size_t MusicPlays() const {
@@ -27,7 +27,7 @@ TEST_F(Music, StartsOffAndTheSwitchPlaysTheLoopPastItsLengthUntilSwitchedOff) {
     EXPECT_FALSE(audio->IsMusicPlaying());
     SettingsEvents::onMusicToggle.Raise(true);
     EXPECT_TRUE(audio->IsMusicPlaying());
-    EXPECT_EQ(audio->Music(), feedback::SharedGameSounds().music);
+    EXPECT_EQ(audio->Music(), cubeway::feedback::SharedGameSounds().music);
     EXPECT_EQ(backend->played.back().clip, "Music");
 
     Steps(static_cast<std::uint64_t>(audio->Music()->LengthSeconds() * 100.0) + 50);

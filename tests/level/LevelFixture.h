@@ -54,13 +54,14 @@ inline LevelStruct Record(std::int32_t length, std::int32_t gates, std::int32_t 
 struct LevelWorld {
     // A pool of cubesPerRank cubes of every rank.
     explicit LevelWorld(std::uint64_t seed, std::int32_t cubesPerRank = 20)
-        : LevelWorld(seed, {{cubesPerRank * 11, CubeTemplate::Make(), false}}) {}
+        : LevelWorld(seed, {{cubesPerRank * 11, cubeway::scenes::templates::CubeTemplate::Make(),
+                             false}}) {}
     // A pool stocked by items.
     LevelWorld(std::uint64_t seed, std::vector<ObjectPoolItem> items) : random(seed) {
         pool.itemsToPool = std::move(items);
-        cw::templates::AssignLevelTemplates(generator);
-        reference.SetPosition(cw::templates::LevelLayout::kReference);
-        firstCubeNode.SetPosition(cw::templates::LevelLayout::kFirstCube);
+        cubeway::scenes::templates::AssignLevelTemplates(generator);
+        reference.SetPosition(cubeway::scenes::templates::LevelLayout::kReference);
+        firstCubeNode.SetPosition(cubeway::scenes::templates::LevelLayout::kFirstCube);
         generator.referenceTr = &reference;
         generator.firstCube = firstCubeNode.GetComponent<qv::tarn::globalDefines::StackObject>();
         // Entry i is told apart by its platform length.
@@ -84,7 +85,7 @@ struct LevelWorld {
     cw::Node& generatorNode = world.CreateNode("generator");
     LevelGenerator& generator = generatorNode.AddComponent<LevelGenerator>();
     cw::Node& reference = world.CreateNode("reference");
-    cw::Node& firstCubeNode = world.Instantiate(CubeTemplate::Make());
+    cw::Node& firstCubeNode = world.Instantiate(cubeway::scenes::templates::CubeTemplate::Make());
 };
 
 } // namespace leveltest

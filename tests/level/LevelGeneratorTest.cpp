@@ -18,15 +18,17 @@
 #include <set>
 #include <tuple>
 
+namespace templates = cubeway::scenes::templates;
+
 namespace leveltest {
 namespace {
 
-using cw::templates::HammerTemplate;
-using cw::templates::SortGateTemplate;
 using qv::tarn::globalDefines::CubeValue;
 using qv::tarn::globalDefines::ObjHierarcy;
 using qv::tarn::globalDefines::RankOf;
 using qv::tarn::globalDefines::StackObject;
+using templates::HammerTemplate;
+using templates::SortGateTemplate;
 
 constexpr float kEps = 1e-3f;
 constexpr const char* kSpacingError = "Gate ler arası minimum 125 olmalı !";
@@ -52,7 +54,7 @@ std::vector<Collectible> Collectibles(cw::World& world) {
 
 std::vector<cw::Node*> Gates(cw::World& world) {
     auto gates = RootsNamed(world, SortGateTemplate::kName);
-    for (cw::Node* deposit : RootsNamed(world, cw::templates::DepositGateTemplate::kName)) {
+    for (cw::Node* deposit : RootsNamed(world, templates::DepositGateTemplate::kName)) {
         gates.push_back(deposit);
     }
     std::sort(gates.begin(), gates.end(),
@@ -111,7 +113,7 @@ TEST(LevelGeneratorTest, RowsGatesAndObstaclesStandAtTheirDistances) {
 
     // Spikes: two or three per gate, 30 to 85 past it, at the sides.
     std::map<int, int> spikesPerGate;
-    for (cw::Node* spike : RootsNamed(level.world, cw::templates::SpikeTemplate::kName)) {
+    for (cw::Node* spike : RootsNamed(level.world, templates::SpikeTemplate::kName)) {
         const int g = GateBefore(gates, spike->Position().z);
         ASSERT_GE(g, 0);
         const cw::Vec3 d = spike->Position() - gates[static_cast<std::size_t>(g)]->Position();
@@ -154,14 +156,14 @@ TEST(LevelGeneratorTest, RowsGatesAndObstaclesStandAtTheirDistances) {
 TEST(LevelGeneratorTest, PlatformLevelEndAndConfettiFollowThePlatformLength) {
     LevelWorld level(3);
     level.Place(2, Record(600, 4, 4));
-    const auto platforms = RootsNamed(level.world, cw::templates::PlatformTemplate::kName);
+    const auto platforms = RootsNamed(level.world, templates::PlatformTemplate::kName);
     ASSERT_EQ(platforms.size(), 1u);
     EXPECT_EQ(platforms[0]->LocalScale(), cw::Vec3(1.0f, 1.0f, 610.0f));
     EXPECT_EQ(platforms[0]->Position(), cw::Vec3(0.0f, 0.0f, 300.0f));
 
     cw::Node* end = level.generator.levelEndPrefab.instance.Get();
     ASSERT_NE(end, nullptr);
-    EXPECT_EQ(end->Name(), cw::templates::LevelEndTemplate::kName);
+    EXPECT_EQ(end->Name(), templates::LevelEndTemplate::kName);
     const cw::Vec3 e = end->Position();
     EXPECT_NEAR(e.y, 5.5f, kEps);
     EXPECT_NEAR(e.z, 599.45f, kEps);
@@ -205,7 +207,7 @@ Expected Replay(std::uint64_t seed, const LevelStruct& s, std::size_t gateTempla
             out.total += CubeValue(RankOf(rank));
         }
         const int pick = random.Range(0, static_cast<int>(gateTemplates));
-        out.gates.push_back(pick == 2 ? cw::templates::DepositGateTemplate::kName
+        out.gates.push_back(pick == 2 ? templates::DepositGateTemplate::kName
                                       : SortGateTemplate::kName);
         const int a = random.Range(0, 30);
         const int b = random.Range(0, 30);
@@ -255,7 +257,7 @@ TEST(LevelGeneratorTest, EveryDrawIsMadeInTheListedOrder) {
             for (std::size_t g = 0; g < gates.size(); ++g) {
                 EXPECT_EQ(gates[g]->Name(), expected.gates[g]) << "gate " << g;
             }
-            for (cw::Node* spike : RootsNamed(level.world, cw::templates::SpikeTemplate::kName)) {
+            for (cw::Node* spike : RootsNamed(level.world, templates::SpikeTemplate::kName)) {
                 const int g = GateBefore(gates, spike->Position().z);
                 spikes.push_back(spike->Position() -
                                  gates[static_cast<std::size_t>(g)]->Position());
@@ -287,7 +289,7 @@ TEST(LevelGeneratorTest, EasyObstaclesGiveOneSpikePerGateAndFullOnesTwoOrThree) 
             level.Place(4, Record(700, 5, 2, 3.0f, false, easy));
             const auto gates = Gates(level.world);
             std::map<int, int> perGate;
-            for (cw::Node* spike : RootsNamed(level.world, cw::templates::SpikeTemplate::kName)) {
+            for (cw::Node* spike : RootsNamed(level.world, templates::SpikeTemplate::kName)) {
                 ++perGate[GateBefore(gates, spike->Position().z)];
             }
             ASSERT_EQ(perGate.size(), 5u) << "seed " << seed;
@@ -330,10 +332,10 @@ TEST(LevelGeneratorTest, GateSpacingBelowTheMinimumLeavesOnlyPlatformAndLevelEnd
                              RootsNamed(level.world, HammerTemplate::kLeftName).size();
         EXPECT_EQ(hammers, c.placedGates > 0 ? c.placedGates - 1 : 0);
         if (c.placedGates == 0) {
-            EXPECT_TRUE(RootsNamed(level.world, cw::templates::SpikeTemplate::kName).empty());
+            EXPECT_TRUE(RootsNamed(level.world, templates::SpikeTemplate::kName).empty());
             EXPECT_EQ(level.generator.totalCollectablePoint, 0);
         }
-        EXPECT_EQ(RootsNamed(level.world, cw::templates::PlatformTemplate::kName).size(), 1u);
+        EXPECT_EQ(RootsNamed(level.world, templates::PlatformTemplate::kName).size(), 1u);
         EXPECT_NE(level.generator.levelEndPrefab.instance.Get(), nullptr);
         EXPECT_NE(level.generator.confettiLeft.Get(), nullptr);
     }
@@ -355,7 +357,7 @@ TEST(LevelGeneratorTest, TheLevelNumberPicksTheRecordModuloTwenty) {
         EXPECT_EQ(log.Count(cw::LogLevel::Error, kLevelZeroError), c.message ? 1 : 0);
         const LevelStruct& record = level.generator.levelStructs[c.entry];
         EXPECT_EQ(level.generator.PlatformLength, record.PlatformLength);
-        const auto platforms = RootsNamed(level.world, cw::templates::PlatformTemplate::kName);
+        const auto platforms = RootsNamed(level.world, templates::PlatformTemplate::kName);
         ASSERT_EQ(platforms.size(), 1u);
         EXPECT_EQ(platforms[0]->LocalScale().z, static_cast<float>(record.PlatformLength + 10));
     }
@@ -439,7 +441,7 @@ TEST(LevelGeneratorTest, RegistersWithTheGameManagerOnCreationWithItsFirstCube) 
     cw::Random random(1);
     cw::World world(random);
     auto& manager = world.CreateNode("manager").AddComponent<GameManager>();
-    cw::Node& cube = world.Instantiate(CubeTemplate::Make());
+    cw::Node& cube = world.Instantiate(templates::CubeTemplate::Make());
     // As in the game scene, the first cube is set while the generator's node is built, so
     // it is already there when the generator registers.
     const cw::Template scenePart("generator", [&cube](cw::Node& root) {

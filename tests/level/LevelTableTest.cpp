@@ -193,12 +193,12 @@ TEST(LevelTableTest, ShippedLevelsKeepTheSpacingAndRowRulesAndRunHalfAMinuteToAM
         EXPECT_GE(s.CollectibleCount, 1);
         // The last gate's farthest spike (85 past it, reaching 1.5 further) ends before
         // the level end's entry, which stands 20 before the level end.
-        const float lastGate = cw::templates::LevelLayout::kReference.z + 65.0f +
+        const float lastGate = cubeway::scenes::templates::LevelLayout::kReference.z + 65.0f +
                                v * static_cast<float>(s.GateCount - 1);
         const float levelEnd = static_cast<float>(s.PlatformLength) * 0.5f +
                                static_cast<float>(s.PlatformLength / 2) - 0.55f;
         EXPECT_LT(lastGate + 85.0f + 1.5f,
-                  levelEnd + cw::templates::LevelEndTemplate::kEntryZ - 0.5f);
+                  levelEnd + cubeway::scenes::templates::LevelEndTemplate::kEntryZ - 0.5f);
         const float seconds = static_cast<float>(s.PlatformLength) / 12.0f;
         inTime += seconds >= 30.0f && seconds <= 60.0f ? 1 : 0;
     }

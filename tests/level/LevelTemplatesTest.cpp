@@ -19,12 +19,14 @@
 #include <algorithm>
 #include <functional>
 
+namespace templates = cubeway::scenes::templates;
+
 namespace leveltest {
 namespace {
 
-using cw::templates::HammerTemplate;
-using cw::templates::LevelEndTemplate;
-using cw::templates::SortGateTemplate;
+using templates::HammerTemplate;
+using templates::LevelEndTemplate;
+using templates::SortGateTemplate;
 
 constexpr float kEps = 1e-3f;
 
@@ -83,7 +85,7 @@ TEST(LevelTemplatesTest, GatesHaveTheTreesTheContactRulesWalk) {
 
     cw::Node& sort = world.Instantiate(SortGateTemplate::Make());
     cw::Node& trigger = *sort.Child(0);
-    EXPECT_EQ(trigger.Tag(), cw::tags::kSortGate);
+    EXPECT_EQ(trigger.Tag(), cubeway::tags::kSortGate);
     EXPECT_NE(trigger.GetComponent<cw::BoxCollider>(), nullptr);
     cw::Node& body = *sort.Child(1);
     EXPECT_NE(body.GetComponent<cw::BoxCollider>(), nullptr);
@@ -111,26 +113,28 @@ TEST(LevelTemplatesTest, GatesHaveTheTreesTheContactRulesWalk) {
 
     // Child 0 goes to the react-back layer at every deposit: it is the trigger, so that a
     // gate that has banked lets the runner through, while the cubes behind are still banked.
-    cw::Node& deposit = world.Instantiate(cw::templates::DepositGateTemplate::Make());
-    EXPECT_EQ(deposit.Child(0)->Tag(), cw::tags::kDepositGate);
+    cw::Node& deposit = world.Instantiate(templates::DepositGateTemplate::Make());
+    EXPECT_EQ(deposit.Child(0)->Tag(), cubeway::tags::kDepositGate);
     ASSERT_NE(deposit.Child(0)->GetComponent<cw::BoxCollider>(), nullptr);
     for (std::size_t i = 1; i < deposit.ChildCount(); ++i) {
-        EXPECT_NE(deposit.Child(i)->Tag(), cw::tags::kDepositGate) << i;
+        EXPECT_NE(deposit.Child(i)->Tag(), cubeway::tags::kDepositGate) << i;
     }
-    cw::ApplyLayerContacts(world.Physics());
-    EXPECT_TRUE(world.Physics().LayersCollide(cw::layers::kReactBack, cw::layers::kPicked));
-    EXPECT_FALSE(world.Physics().LayersCollide(cw::layers::kReactBack, cw::layers::kAvatar));
+    templates::ApplyLayerContacts(world.Physics());
+    EXPECT_TRUE(
+        world.Physics().LayersCollide(cubeway::layers::kReactBack, cubeway::layers::kPicked));
+    EXPECT_FALSE(
+        world.Physics().LayersCollide(cubeway::layers::kReactBack, cubeway::layers::kAvatar));
 }
 
 TEST(LevelTemplatesTest, ASpikesFaceMeetsTheRunnerBeforeItsBody) {
     cw::Random random(1);
     cw::World world(random);
-    cw::Node& spike = world.Instantiate(cw::templates::SpikeTemplate::Make(), {5.75f, 0.4f, 100.0f},
+    cw::Node& spike = world.Instantiate(templates::SpikeTemplate::Make(), {5.75f, 0.4f, 100.0f},
                                         cw::IdentityQuat());
     cw::Node& body = Find(spike, "body");
     cw::Node& front = Find(spike, "front");
-    EXPECT_EQ(body.Tag(), cw::tags::kObstacle);
-    EXPECT_EQ(front.Tag(), cw::tags::kObstacleFront);
+    EXPECT_EQ(body.Tag(), cubeway::tags::kObstacle);
+    EXPECT_EQ(front.Tag(), cubeway::tags::kObstacleFront);
     ASSERT_NE(front.Parent(), nullptr);
     EXPECT_NE(front.Parent()->GetComponent<cw::BoxCollider>(), nullptr);
     const Box b = WorldBox(body);
@@ -158,7 +162,7 @@ TEST(LevelTemplatesTest, HammersArmAheadOfThemAndSwingTheirHeadOntoTheTrack) {
                 SCOPED_TRACE(name);
                 const cw::Vec3 at = hammer->Position();
                 const Box trigger = WorldBox(*hammer->Child(0));
-                EXPECT_EQ(hammer->Child(0)->Tag(), cw::tags::kHammerTrigger);
+                EXPECT_EQ(hammer->Child(0)->Tag(), cubeway::tags::kHammerTrigger);
                 EXPECT_NEAR((trigger.min.z + trigger.max.z) * 0.5f,
                             at.z - HammerTemplate::kTriggerLead, kEps);
                 EXPECT_LE(trigger.min.x, -8.0f);
@@ -167,7 +171,7 @@ TEST(LevelTemplatesTest, HammersArmAheadOfThemAndSwingTheirHeadOntoTheTrack) {
 
                 cw::Node& stick = Find(*hammer, "stick");
                 cw::Node& head = Find(*hammer, "head");
-                EXPECT_EQ(head.Tag(), cw::tags::kUntagged);
+                EXPECT_EQ(head.Tag(), cubeway::tags::kUntagged);
                 // Upright: high above the stack and outside the platform.
                 EXPECT_GT(head.Position().y, 6.0f);
                 EXPECT_GT(std::abs(head.Position().x), 8.5f);
@@ -199,7 +203,7 @@ TEST_F(LevelEndLayout, TheLadderMeetsTheClimbAndTheConfettiAtEveryDegree) {
     ASSERT_NE(root, nullptr);
     cw::Node& ladder = Find(*root, "ladder");
     const cw::Node& entrance = Find(*root, "ladder_entrance");
-    EXPECT_EQ(entrance.Tag(), cw::tags::kLadderEntrance);
+    EXPECT_EQ(entrance.Tag(), cubeway::tags::kLadderEntrance);
     // The avatar starts its climb where it meets the entrance's near face, on the surface.
     const float start = WorldBox(entrance).min.z;
     EXPECT_NEAR(start, root->Position().z + 15.0f, kEps);
@@ -257,11 +261,11 @@ TEST_F(LevelEndLayout, TheLadderMeetsTheClimbAndTheConfettiAtEveryDegree) {
 TEST_F(LevelEndLayout, TheFlyingStackLandsInTheDepositZoneAndTheAvatarRunsThroughTheArch) {
     ASSERT_NE(root, nullptr);
     cw::Node& entry = Find(*root, "entry");
-    EXPECT_EQ(entry.Tag(), cw::tags::kLevelEnd);
+    EXPECT_EQ(entry.Tag(), cubeway::tags::kLevelEnd);
     cw::Node& calculator = Find(*root, "calculator");
     cw::Node& zone = Find(calculator, "deposit_zone");
-    EXPECT_EQ(zone.Tag(), cw::tags::kDepositGate);
-    EXPECT_EQ(zone.Layer(), cw::layers::kStackOnly);
+    EXPECT_EQ(zone.Tag(), cubeway::tags::kDepositGate);
+    EXPECT_EQ(zone.Layer(), cubeway::layers::kStackOnly);
     // A deposit moves the zone's parent's child 0 to the react-back layer: not the zone.
     EXPECT_NE(calculator.Child(0), &zone);
 
@@ -298,15 +302,15 @@ TEST_F(LevelEndLayout, TheFlyingStackLandsInTheDepositZoneAndTheAvatarRunsThroug
 
 TEST_F(LevelEndLayout, LayersLetDisplayCubesAndNotTheAvatarIntoTheDepositZone) {
     ASSERT_NE(root, nullptr);
-    cw::ApplyLayerContacts(level.world.Physics());
+    templates::ApplyLayerContacts(level.world.Physics());
     const float landing = Find(*root, "entry").Position().z + 30.0f;
     cw::Node& cube = level.world.CreateNode("display");
-    cube.SetLayer(cw::layers::kPicked);
+    cube.SetLayer(cubeway::layers::kPicked);
     cube.SetPosition({3.0f, 2.7f, landing});
     cube.AddComponent<cw::BoxCollider>(cw::Vec3{1.8f});
     cube.AddComponent<cwtest::Probe>(journal, "cube");
     cw::Node& avatar = level.world.CreateNode("avatar");
-    avatar.SetLayer(cw::layers::kAvatar);
+    avatar.SetLayer(cubeway::layers::kAvatar);
     avatar.SetPosition({0.0f, 1.0f, landing});
     avatar.AddComponent<cw::BoxCollider>(cw::Vec3{1.0f, 2.0f, 1.0f});
     avatar.AddComponent<cwtest::Probe>(journal, "avatar");

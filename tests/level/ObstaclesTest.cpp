@@ -26,10 +26,12 @@
 #include <optional>
 #include <string>
 
+namespace templates = cubeway::scenes::templates;
+
 namespace {
 
-using cw::templates::HammerTemplate;
-using cw::templates::ObstacleAndTutorialHooks;
+using templates::HammerTemplate;
+using templates::ObstacleAndTutorialHooks;
 
 constexpr cw::Ticks kStep = cw::kTicksPerSecond / 100;
 constexpr double kStepSeconds = 0.01;
@@ -38,7 +40,7 @@ struct PieceWorld {
     explicit PieceWorld(std::uint64_t seed = 1) : random(seed) {}
     cw::Random random;
     cw::World world{random};
-    cw::templates::LevelPieceHooks hooks = ObstacleAndTutorialHooks();
+    templates::LevelPieceHooks hooks = ObstacleAndTutorialHooks();
 
     double Now() const { return world.GetTime().GameTime(); }
     void Frame() { world.Frame(kStep); }
@@ -50,11 +52,11 @@ struct PieceWorld {
 
 TEST(SpikeTest, TheEffectShowsWhileACubeTouchesTheSpikeAndIgnoresOtherNodes) {
     PieceWorld w;
-    cw::Node& spike = w.world.Instantiate(cw::templates::SpikeTemplate::Make(w.hooks.spike));
+    cw::Node& spike = w.world.Instantiate(templates::SpikeTemplate::Make(w.hooks.spike));
     cw::Node& body = *spike.FindChild("body");
     ASSERT_NE(body.GetComponent<Spike>(), nullptr);
     auto& effect = *spike.FindChild("particle")->GetComponent<cw::ParticleSystem>();
-    cw::Node& cube = w.world.Instantiate(CubeTemplate::Make());
+    cw::Node& cube = w.world.Instantiate(templates::CubeTemplate::Make());
     cube.SetPosition({0.0f, 0.0f, 40.0f});
     cw::Node& stone = w.world.CreateNode("stone");
     stone.AddComponent<cw::BoxCollider>(cw::Vec3{1.8f});
@@ -108,7 +110,7 @@ TEST_P(HammerTimingTest, TheArmSwingsAfterARandomWaitAndTheHeadArmsBeforeTheSwin
         if (!swingStart && stick.LocalRotation() != upright) {
             swingStart = w.Now();
         }
-        if (!armed && head.CompareTag(cw::tags::kObstacleFront)) {
+        if (!armed && head.CompareTag(cubeway::tags::kObstacleFront)) {
             armed = w.Now();
         }
         if (swingStart && w.world.Tweens().LiveTweenCount() == 0) {
@@ -123,7 +125,7 @@ TEST_P(HammerTimingTest, TheArmSwingsAfterARandomWaitAndTheHeadArmsBeforeTheSwin
     EXPECT_LT(*armed, *swingEnd);
     const cw::Quat down = cw::EulerDegrees({0.0f, 0.0f, 85.0f});
     EXPECT_NEAR(std::abs(glm::dot(stick.LocalRotation(), down)), 1.0f, 1e-6f);
-    EXPECT_TRUE(head.CompareTag(cw::tags::kObstacleFront));
+    EXPECT_TRUE(head.CompareTag(cubeway::tags::kObstacleFront));
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, HammerTimingTest, testing::Values(1u, 2u, 7u, 42u, 1234u));
@@ -134,7 +136,7 @@ TEST(HammerCountTest, ContactsWithPickedNodesAreCountedInTheLog) {
         w.world.Instantiate(HammerTemplate::Make(HammerTemplate::Side::Left, w.hooks.hammer));
     auto& hammer = *root.GetComponent<HammerHit>();
     cw::Node& picked = w.world.CreateNode("picked");
-    picked.SetTag(cw::tags::kPicked);
+    picked.SetTag(cubeway::tags::kPicked);
     cw::Node& other = w.world.CreateNode("other");
     cw::LogCapture logs;
 
@@ -170,8 +172,8 @@ struct TutorialWorld : PieceWorld {
     cw::Node& Gate(GateKind kind) {
         cw::Node& gate =
             kind == GateKind::Sort
-                ? world.Instantiate(cw::templates::SortGateTemplate::Make(hooks.sortGate))
-                : world.Instantiate(cw::templates::DepositGateTemplate::Make(hooks.depositGate));
+                ? world.Instantiate(templates::SortGateTemplate::Make(hooks.sortGate))
+                : world.Instantiate(templates::DepositGateTemplate::Make(hooks.depositGate));
         Frame();
         return gate;
     }

@@ -12,13 +12,15 @@
 #include <algorithm>
 #include <array>
 
+namespace templates = cubeway::scenes::templates;
+
 namespace leveltest {
 namespace {
 
-using cw::templates::PoolRecipe;
 using qv::tarn::globalDefines::kRankCount;
 using qv::tarn::globalDefines::RankIndex;
 using qv::tarn::globalDefines::StackObject;
+using templates::PoolRecipe;
 
 constexpr int kVisibleSlots = 40;
 
@@ -57,7 +59,7 @@ TEST(PoolRecipeTest, EveryRankCoversTheLargestShippedLevel) {
 
     // The pool gives an item's copies the ranks 0, 1, ... 10, 0, ... in turn.
     std::array<int, kRankCount> stock{};
-    for (const ObjectPoolItem& item : PoolRecipe::Items(CubeTemplate::Make())) {
+    for (const ObjectPoolItem& item : PoolRecipe::Items(templates::CubeTemplate::Make())) {
         for (std::int32_t i = 0; i < item.amountToPool; ++i) {
             ++stock[static_cast<std::size_t>(i % kRankCount)];
         }
@@ -75,7 +77,7 @@ TEST(PoolRecipeTest, ThePoolLaysOutTheLargestLevelAndKeepsTheReserveForMergesAnd
     const int collectibles = largest.GateCount * largest.CollectibleCount;
     for (const std::uint64_t seed : {1u, 2u, 3u}) {
         SCOPED_TRACE(testing::Message() << "seed " << seed);
-        LevelWorld level(seed, PoolRecipe::Items(CubeTemplate::Make()));
+        LevelWorld level(seed, PoolRecipe::Items(templates::CubeTemplate::Make()));
         level.generator.levelStructs = levels;
         cw::LogCapture log;
         level.generator.PlaceLevelObjects(static_cast<std::int32_t>(entry + 20));

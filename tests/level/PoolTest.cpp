@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace templates = cubeway::scenes::templates;
+
 using qv::tarn::globalDefines::kRankCount;
 using qv::tarn::globalDefines::MaterialList;
 using qv::tarn::globalDefines::ObjHierarcy;
@@ -31,7 +33,7 @@ struct PoolTest : testing::Test {
 
     // Fills the pool with one item of the cube template before the first frame.
     void Fill(std::int32_t amount, bool shouldExpand) {
-        pool.itemsToPool.push_back({amount, CubeTemplate::Make(), shouldExpand});
+        pool.itemsToPool.push_back({amount, templates::CubeTemplate::Make(), shouldExpand});
         world.Frame(kFrame);
     }
     // Takes a cube of the rank and activates it, as the level does with collectibles.
@@ -67,8 +69,8 @@ TEST_F(PoolTest, StartUpMakesInactiveChildrenRunningThroughTheRanksInCreationOrd
 }
 
 TEST_F(PoolTest, AnItemWithNothingToPoolCreatesNothing) {
-    pool.itemsToPool.push_back({0, CubeTemplate::Make(), true});
-    pool.itemsToPool.push_back({-3, CubeTemplate::Make(), true});
+    pool.itemsToPool.push_back({0, templates::CubeTemplate::Make(), true});
+    pool.itemsToPool.push_back({-3, templates::CubeTemplate::Make(), true});
     world.Frame(kFrame);
     EXPECT_TRUE(pool.pooledObjects.empty());
     EXPECT_EQ(poolNode.ChildCount(), 0u);

@@ -24,7 +24,7 @@ struct CalculatorTest : LevelEndTest {
     // A display cube away from the level end.
     cw::Node& Cube(const char* name) {
         cw::Node& node = world.CreateNode(name);
-        node.SetLayer(cw::layers::kPicked);
+        node.SetLayer(cubeway::layers::kPicked);
         node.SetPosition({0.0f, 2.7f, -200.0f});
         node.AddComponent<StackObject>();
         node.AddComponent<cw::BoxCollider>(cw::Vec3{1.8f});
@@ -32,7 +32,7 @@ struct CalculatorTest : LevelEndTest {
     }
     cw::Node& Avatar() {
         cw::Node& node = world.CreateNode("avatar");
-        node.SetLayer(cw::layers::kAvatar);
+        node.SetLayer(cubeway::layers::kAvatar);
         node.SetPosition({0.0f, 0.0f, -200.0f});
         node.AddComponent<Player>();
         node.AddComponent<cw::BoxCollider>(cw::Vec3{1.0f, 2.0f, 1.0f}, cw::Vec3{0.0f, 1.0f, 0.0f});

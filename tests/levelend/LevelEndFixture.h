@@ -27,7 +27,7 @@
 
 namespace levelendtest {
 
-using cw::templates::LevelEndTemplate;
+using cubeway::scenes::templates::LevelEndTemplate;
 
 // Frames of 0.01 s, so that the ladder's delays (0.03 s a step, 0.34 s a degree) end on
 // exact frames.
@@ -103,9 +103,10 @@ struct LevelEndTest : testing::Test {
     ~LevelEndTest() override { GameManager::instance = nullptr; }
 
     static cw::Node& Place(cw::World& w) {
-        cw::ApplyLayerContacts(w.Physics());
-        return w.Instantiate(LevelEndTemplate::Make(cw::templates::LevelEndBehaviour()),
-                             cw::Vec3{0.0f, LevelEndTemplate::kLift, 0.0f}, cw::IdentityQuat());
+        cubeway::scenes::templates::ApplyLayerContacts(w.Physics());
+        return w.Instantiate(
+            LevelEndTemplate::Make(cubeway::scenes::templates::LevelEndBehaviour()),
+            cw::Vec3{0.0f, LevelEndTemplate::kLift, 0.0f}, cw::IdentityQuat());
     }
 
     double Now() const { return world.GetTime().GameTime(); }

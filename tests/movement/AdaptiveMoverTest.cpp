@@ -32,6 +32,8 @@
 #include <string>
 #include <vector>
 
+namespace templates = cubeway::scenes::templates;
+
 namespace {
 
 using qv::tarn::globalDefines::CubeValue;
@@ -73,12 +75,12 @@ struct MoverTest : testing::Test {
         cw::Services services;
         services.haptics = &haptics;
         world.SetServices(services);
-        cw::ApplyLayerContacts(world.Physics());
-        pool.itemsToPool.push_back({kPooled, CubeTemplate::Make(), false});
+        templates::ApplyLayerContacts(world.Physics());
+        pool.itemsToPool.push_back({kPooled, templates::CubeTemplate::Make(), false});
         mover.Parent = &runRoot;
         mover.PlayerTr = &avatar;
-        mover.baseCubePrefab = DisplayCubeTemplate::Make();
-        mover.spreadedCubePrefab = SpreadLayoutTemplate::Make();
+        mover.baseCubePrefab = templates::DisplayCubeTemplate::Make();
+        mover.spreadedCubePrefab = templates::SpreadLayoutTemplate::Make();
         mover.stackManager = &manager;
         world.Frame(kStep); // pool and visible stack are built before the first frame
     }
@@ -114,7 +116,7 @@ struct MoverTest : testing::Test {
         return list;
     }
     StackObject& Record(ObjHierarcy rank) {
-        cw::Node& node = world.Instantiate(CubeTemplate::Make());
+        cw::Node& node = world.Instantiate(templates::CubeTemplate::Make());
         auto& cube = *node.GetComponent<StackObject>();
         cube.ObjectHierarcy(rank);
         cube.isStacked = true;
@@ -128,7 +130,7 @@ struct MoverTest : testing::Test {
     // Cubes join the real stack one by one, as contacts take them.
     void Stack(std::size_t count) {
         for (std::size_t i = 0; i < count; ++i) {
-            cw::Node& node = world.Instantiate(CubeTemplate::Make());
+            cw::Node& node = world.Instantiate(templates::CubeTemplate::Make());
             auto& cube = *node.GetComponent<StackObject>();
             cube.ObjectHierarcy(RankAt(i));
             cube.isStacked = true;
@@ -185,19 +187,20 @@ TEST_F(MoverTest, SetUpBuildsFortyBlankSlotsAheadOfTheAvatarOnThePickedLayer) {
 }
 
 TEST_F(MoverTest, ADisplayCubeRestsOnTheSurfaceAtTheFollowHeight) {
-    cw::Node& cube =
-        world.Instantiate(DisplayCubeTemplate::Make(), {0.0f, 2.7f, 0.0f}, cw::IdentityQuat());
+    cw::Node& cube = world.Instantiate(templates::DisplayCubeTemplate::Make(), {0.0f, 2.7f, 0.0f},
+                                       cw::IdentityQuat());
     ASSERT_NE(cube.FindChild("body"), nullptr);
-    EXPECT_TRUE(Near(cube.FindChild("body")->Position(), {0.0f, CubeTemplate::kRestHeight, 0.0f}));
+    EXPECT_TRUE(Near(cube.FindChild("body")->Position(),
+                     {0.0f, templates::CubeTemplate::kRestHeight, 0.0f}));
     const auto* collider = cube.GetComponent<cw::BoxCollider>();
     ASSERT_NE(collider, nullptr);
     EXPECT_TRUE(Near(cube.TransformPoint(collider->Centre()), {0.0f, 0.9f, 0.0f}));
-    EXPECT_TRUE(Near(collider->Size(), cw::Vec3{CubeTemplate::kSide}));
+    EXPECT_TRUE(Near(collider->Size(), cw::Vec3{templates::CubeTemplate::kSide}));
     EXPECT_EQ(cube.Layer(), 12);
     // Drawn like a loose cube: a rank shows its mesh and value on every face.
     auto& display = *cube.GetComponent<StackObject>();
     display.SetObjHierarcy(ObjHierarcy::OBJ_5);
-    EXPECT_EQ(display.cubeMesh->GetMesh(), CubeAssets::Meshes()[5]);
+    EXPECT_EQ(display.cubeMesh->GetMesh(), templates::CubeAssets::Meshes()[5]);
     ASSERT_EQ(display.cubeText.size(), 4u);
     for (const auto& label : display.cubeText) {
         EXPECT_EQ(label->Text(), "64");
@@ -353,7 +356,7 @@ TEST_P(SpillTest, ACutSpillsCopiesOfTheLostCubesOntoTheSpreadLayout) {
         const auto rank = static_cast<std::size_t>(RankAt(from + j));
         EXPECT_EQ((*at)->cubeMesh->GetNode().GetComponent<cw::MeshRenderer>()->GetMaterial(),
                   (*materials.selectedMaterials)[rank]);
-        EXPECT_NEAR(landing.y, CubeTemplate::kRestHeight, 0.01f); // on the surface
+        EXPECT_NEAR(landing.y, templates::CubeTemplate::kRestHeight, 0.01f); // on the surface
         EXPECT_LE(std::abs(landing.x), 6.0f);
         EXPECT_EQ(log.Count(cw::LogLevel::Info, "spreading ix :" + std::to_string(j)), 1);
     }
@@ -390,7 +393,8 @@ TEST_F(MoverTest, ACutSpillsWhatItTookNotWhatTheSlotsStillShow) {
     Run(4.0);
     Stack(2);
     for (int i = 0; i < 2; ++i) {
-        StackObject& cube = *world.Instantiate(CubeTemplate::Make()).GetComponent<StackObject>();
+        StackObject& cube =
+            *world.Instantiate(templates::CubeTemplate::Make()).GetComponent<StackObject>();
         cube.ObjectHierarcy(ObjHierarcy::OBJ_3);
         cube.isStacked = true;
         EventManager::ObjectStacked(cube);
@@ -566,8 +570,8 @@ struct Calculator {
     Calculator(cw::World& world, const cw::Vec3& trigger) {
         cw::Node& zone = world.CreateNode("deposit_zone");
         zone.SetPosition(trigger + cw::Vec3{0.0f, 3.5f, 29.0f});
-        zone.SetTag(cw::tags::kDepositGate);
-        zone.SetLayer(cw::layers::kStackOnly);
+        zone.SetTag(cubeway::tags::kDepositGate);
+        zone.SetLayer(cubeway::layers::kStackOnly);
         zone.AddComponent<cw::BoxCollider>(cw::Vec3{18.0f, 7.0f, 13.5f});
         EventManager::onDepositCalculation.Subscribe(this, &Calculator::Add);
     }

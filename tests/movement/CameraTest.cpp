@@ -34,6 +34,8 @@
 #include <string>
 #include <vector>
 
+namespace templates = cubeway::scenes::templates;
+
 namespace {
 
 constexpr cw::Ticks kFrame = cw::kTicksPerSecond / 30;
@@ -290,7 +292,7 @@ struct PlayedLevel {
         options.seed = 5;
         options.endDegree = endDegree;
         cw::Application app(options);
-        ASSERT_FALSE(app.Initialize(scenes::CubewayGame()).has_value());
+        ASSERT_FALSE(app.Initialize(cubeway::scenes::CubewayGame()).has_value());
         EventManager::onLevelCompleted.Subscribe(this, &PlayedLevel::OnCompleted);
         // A bound far above a level's ~1,500 frames.
         for (int frame = 0; frame < 6000 && !app.QuitRequested(); ++frame) {
@@ -315,14 +317,15 @@ struct RigInView {
     static RigInView Find(cw::World& world) {
         RigInView rig;
         cw::Scene* scene = world.ActiveScene();
-        cw::Node* root = scene ? scene->FindRoot(scenes::kCameraRigName) : nullptr;
+        cw::Node* root = scene ? scene->FindRoot(cubeway::scenes::kCameraRigName) : nullptr;
         if (!root) {
             return rig;
         }
         auto child = [root](const char* name) -> cw::Node* { return root->FindChild(name); };
-        rig.brain = child(scenes::kMainCameraName)->GetComponent<cw::CameraBrain>();
-        rig.runCamera = child(scenes::kRunCameraName)->GetComponent<cw::VirtualCamera>();
-        rig.endCamera = child(scenes::kLevelEndCameraName)->GetComponent<cw::VirtualCamera>();
+        rig.brain = child(cubeway::scenes::kMainCameraName)->GetComponent<cw::CameraBrain>();
+        rig.runCamera = child(cubeway::scenes::kRunCameraName)->GetComponent<cw::VirtualCamera>();
+        rig.endCamera =
+            child(cubeway::scenes::kLevelEndCameraName)->GetComponent<cw::VirtualCamera>();
         if (const GameManager* manager = GameManager::instance.Get()) {
             if (Player* player = manager->player.Get()) {
                 rig.avatar = &player->GetNode();
@@ -389,8 +392,9 @@ TEST(GameCameraRig, TheRunCameraShowsTheCubeNextToTheRunnerAboveItsHead) {
         const cw::Vec3 centre = rig.avatar->Position() + body->Centre();
         const Box figure =
             Grown({centre - body->Size() * 0.5f, centre + body->Size() * 0.5f}, 0.2f);
-        const cw::Vec3 drop{0.0f, DisplayCubeTemplate::kBodyDrop - CubeTemplate::kSide * 0.5f,
-                            0.0f};
+        const cw::Vec3 drop{
+            0.0f, templates::DisplayCubeTemplate::kBodyDrop - templates::CubeTemplate::kSide * 0.5f,
+            0.0f};
         const cw::Vec3 top = mover->Slot(0)->GetNode().Position() - drop;
         const int count = std::min(stack->GetInstantStackCount(), AdaptiveMover::kSlotCount);
         const cw::Vec3 front = mover->Slot(count - 1)->GetNode().Position() - drop;
@@ -462,11 +466,10 @@ TEST_P(LevelEndView, TheRunnerStaysInViewAndEndsDancingOnTheLadderUnhidden) {
         cw::Node* step = ladder->FindChild("step_" + std::to_string(5 * k + 3));
         ASSERT_NE(step, nullptr);
         EXPECT_TRUE(step->GetComponent<cw::MeshRenderer>()->Enabled());
-        const float stepTop =
-            step->Position().y + cw::templates::LevelEndTemplate::kStepHeight * 0.5f;
+        const float stepTop = step->Position().y + templates::LevelEndTemplate::kStepHeight * 0.5f;
         EXPECT_NEAR(rig.avatar->Position().y, stepTop, 0.05f);
         EXPECT_LT(std::abs(rig.avatar->Position().z - step->Position().z),
-                  cw::templates::LevelEndTemplate::kStepRun);
+                  templates::LevelEndTemplate::kStepRun);
         // The whole figure in the picture, and nothing of the level end in front of it.
         const std::vector<Box> drawn = rig.Drawn();
         for (const cw::Vec3& point : Figure(*rig.avatar)) {

@@ -33,7 +33,7 @@ struct Boot {
         options.dataDir = dir.Path();
         options.seed = seed;
         app = std::make_unique<cw::Application>(options);
-        EXPECT_FALSE(app->Initialize(scenes::CubewayGame()).has_value());
+        EXPECT_FALSE(app->Initialize(cubeway::scenes::CubewayGame()).has_value());
         EXPECT_EQ(app->Run(), 0);
     }
 
@@ -126,7 +126,7 @@ TEST(GameScenes, BadAuthoredDataStopsStartUpBeforeTheStoreOpens) {
         options.assetsDir = assets.Path();
         cw::LogCapture log;
         cw::Application app(options);
-        EXPECT_EQ(app.Initialize(scenes::CubewayGame()), std::optional<int>(2));
+        EXPECT_EQ(app.Initialize(cubeway::scenes::CubewayGame()), std::optional<int>(2));
         EXPECT_EQ(log.CountContaining(cw::LogLevel::Error, c.error), 1);
         EXPECT_FALSE(std::filesystem::exists(cw::Store::FileIn(data.Path())));
     }
@@ -154,7 +154,7 @@ AutoplayRun PlayLevels(std::uint64_t seed, std::int32_t levels) {
     options.seed = seed;
     AutoplayRun run;
     cw::Application app(options);
-    EXPECT_FALSE(app.Initialize(scenes::CubewayGame()).has_value());
+    EXPECT_FALSE(app.Initialize(cubeway::scenes::CubewayGame()).has_value());
     cw::Node* node = app.GetWorld().PersistentScene().FindRoot("AutoPlayer");
     EXPECT_NE(node, nullptr);
     if (node == nullptr) {

@@ -36,8 +36,8 @@ using testing::IsEmpty;
 namespace {
 
 using Texts = std::vector<std::string>;
-namespace tags = cw::tags;
-namespace layers = cw::layers;
+namespace tags = cubeway::tags;
+namespace layers = cubeway::layers;
 
 // The events the contact rules raise, in the order they were raised.
 class EventJournal {
@@ -98,7 +98,7 @@ struct RulesTest : stacktest::StackTest {
     cw::Node& runRoot = world.CreateNode("run root");
 
     RulesTest() {
-        cw::ApplyLayerContacts(world.Physics());
+        cubeway::scenes::templates::ApplyLayerContacts(world.Physics());
         StackPieceCollision::sillyBool = true;
     }
 
@@ -663,7 +663,7 @@ TEST_F(RulesTest, EveryDisplayCubeAtTheLevelEndAnnouncesIt) {
 // ---- the sort gate's fade --------------------------------------------------------------------
 
 TEST_F(RulesTest, TheFrontCubeFadesItsOwnSortGateOnly) {
-    const cw::Template gate = cw::templates::SortGateTemplate::Make();
+    const cw::Template gate = cubeway::scenes::templates::SortGateTemplate::Make();
     cw::Node& mine = world.Instantiate(gate);
     cw::Node& other = world.Instantiate(gate);
     cw::Node& myBody = *mine.Child(1);

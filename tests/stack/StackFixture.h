@@ -99,7 +99,8 @@ struct StackTest : testing::Test {
         haptics.SetClock([this] {
             return cw::HapticStamp{world.GetTime().FrameCount(), world.GetTime().GameTime()};
         });
-        pool.itemsToPool.push_back({kPooled, CubeTemplate::Make(), false});
+        pool.itemsToPool.push_back(
+            {kPooled, cubeway::scenes::templates::CubeTemplate::Make(), false});
         world.Frame(kStep); // the pool fills itself before the first frame
     }
 
@@ -115,7 +116,7 @@ struct StackTest : testing::Test {
     // from the pool one by one (unlike the level, which lays them all out first) would
     // hand the same cube out twice.
     StackObject& Loose(int value) {
-        cw::Node& node = world.Instantiate(CubeTemplate::Make());
+        cw::Node& node = world.Instantiate(cubeway::scenes::templates::CubeTemplate::Make());
         auto& cube = *node.GetComponent<StackObject>();
         cube.ObjectHierarcy(RankOfValue(value));
         return cube;
@@ -130,7 +131,7 @@ struct StackTest : testing::Test {
     }
     // A display cube of the visible stack in this slot, showing the entry there (if any).
     StackObject& Display(int slot) {
-        cw::Node& node = world.Instantiate(CubeTemplate::Make());
+        cw::Node& node = world.Instantiate(cubeway::scenes::templates::CubeTemplate::Make());
         auto& cube = *node.GetComponent<StackObject>();
         cube.SetObjIndex(slot);
         cube.isStacked = true;

@@ -13,6 +13,8 @@
 
 #include <string>
 
+namespace templates = cubeway::scenes::templates;
+
 using qv::tarn::globalDefines::CubeValue;
 using qv::tarn::globalDefines::kRankCount;
 using qv::tarn::globalDefines::MaterialList;
@@ -34,7 +36,7 @@ SharedMaterialList MakeMaterials(int count, const std::string& prefix) {
 struct StackObjectTest : testing::Test {
     cw::Random random{1};
     cw::World world{random};
-    cw::Node& node = world.Instantiate(CubeTemplate::Make());
+    cw::Node& node = world.Instantiate(templates::CubeTemplate::Make());
     StackObject& cube = *node.GetComponent<StackObject>();
     cw::MeshSlot& body = *cube.cubeMesh;
     cw::MeshRenderer& renderer = *body.GetNode().GetComponent<cw::MeshRenderer>();
@@ -101,7 +103,7 @@ TEST_F(StackObjectTest, MaterialSeriesLoadOnABlankCubeKeepsItBlankAndIsUsedForTh
 }
 
 TEST_F(StackObjectTest, MaterialSeriesLoadRedrawsAnActiveCubeAtOnceAndSkipsAnInactiveOne) {
-    cw::Node& parked = world.Instantiate(CubeTemplate::Make());
+    cw::Node& parked = world.Instantiate(templates::CubeTemplate::Make());
     auto& parkedCube = *parked.GetComponent<StackObject>();
     parkedCube.ObjectHierarcy(ObjHierarcy::OBJ_1);
     parked.SetActive(false);
@@ -135,15 +137,16 @@ TEST_F(StackObjectTest, SetMaterialListAloneChangesNothingUntilTheNextRedraw) {
 TEST_F(StackObjectTest, TheTemplateMakesALooseCubeWithSharedAssetsAndLabelsFacingOut) {
     EXPECT_EQ(node.Name(), "cube");
     EXPECT_EQ(node.Tag(), "pick");
-    EXPECT_EQ(node.Layer(), CubeTemplate::kLooseCubeLayer);
+    EXPECT_EQ(node.Layer(), templates::CubeTemplate::kLooseCubeLayer);
     const auto* collider = node.GetComponent<cw::BoxCollider>();
     ASSERT_NE(collider, nullptr);
-    EXPECT_EQ(collider->Size(), cw::Vec3(CubeTemplate::kSide));
+    EXPECT_EQ(collider->Size(), cw::Vec3(templates::CubeTemplate::kSide));
     EXPECT_EQ(collider->Centre(), cw::Vec3(0.0f));
     EXPECT_EQ(body.GetNode().Parent(), &node);
 
     // One mesh and one default material per rank, the same objects in every cube.
-    const StackObject& other = *world.Instantiate(CubeTemplate::Make()).GetComponent<StackObject>();
+    const StackObject& other =
+        *world.Instantiate(templates::CubeTemplate::Make()).GetComponent<StackObject>();
     ASSERT_EQ(cube.meshList.size(), static_cast<std::size_t>(kRankCount));
     EXPECT_EQ(cube.meshList, other.meshList);
     EXPECT_EQ(cube.MaterialListRef(), other.MaterialListRef());
@@ -164,7 +167,7 @@ TEST_F(StackObjectTest, TheTemplateMakesALooseCubeWithSharedAssetsAndLabelsFacin
     for (const auto& label : cube.cubeText) {
         const cw::Node& labelNode = label->GetNode();
         const cw::Vec3 out = glm::normalize(labelNode.LocalPosition());
-        EXPECT_GT(glm::length(labelNode.LocalPosition()), CubeTemplate::kSide * 0.5f);
+        EXPECT_GT(glm::length(labelNode.LocalPosition()), templates::CubeTemplate::kSide * 0.5f);
         EXPECT_NEAR(glm::dot(labelNode.Forward(), out), 1.0f, 1e-5f) << labelNode.Name();
         faces.push_back(glm::round(out));
     }

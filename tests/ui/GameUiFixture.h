@@ -49,7 +49,7 @@ public:
         options.seed = seed;
         options.analytics = false;
         app_ = std::make_unique<cw::Application>(options);
-        EXPECT_FALSE(app_->Initialize(scenes::CubewayGame()).has_value());
+        EXPECT_FALSE(app_->Initialize(cubeway::scenes::CubewayGame()).has_value());
         // Boot, load the game scene and place the level (the main screen then shows it).
         StepUntil(
             [this] {

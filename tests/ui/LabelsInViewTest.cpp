@@ -54,7 +54,7 @@ TEST_F(LabelsInView, EveryCubeValueStaysOnTheCubesFace) {
                 cw::TextLabel probe(std::to_string(1 << (rank + 1)), label->Size());
                 probe.SetFitWidth(label->FitWidth());
                 const float size = LabelFit::DrawnSize(probe, capRatio_, measure_, none, none);
-                EXPECT_LT(WidthAt(probe, size), CubeTemplate::kSide)
+                EXPECT_LT(WidthAt(probe, size), cubeway::scenes::templates::CubeTemplate::kSide)
                     << label->GetNode().Name() << " showing " << probe.Text();
             }
         }

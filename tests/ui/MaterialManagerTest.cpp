@@ -290,7 +290,7 @@ TEST_F(MaterialManagerTest, TheStoredSeriesLoadsOneSecondAfterStartInUnscaledTim
 }
 
 TEST_F(MaterialManagerTest, ActiveCubesTakeTheNewSeriesAndItsLabelColour) {
-    cw::Node& node = world.Instantiate(CubeTemplate::Make());
+    cw::Node& node = world.Instantiate(cubeway::scenes::templates::CubeTemplate::Make());
     StackObject& cube = *node.GetComponent<StackObject>();
     cube.ObjectHierarcy(ObjHierarcy::OBJ_3);
     cw::MeshRenderer& body = *cube.cubeMesh->GetNode().GetComponent<cw::MeshRenderer>();
@@ -307,7 +307,7 @@ TEST_F(MaterialManagerTest, ActiveCubesTakeTheNewSeriesAndItsLabelColour) {
     }
 
     // Materials without a label colour (the template's own) give the labels back their white.
-    cube.NewMaterialLoad(CubeAssets::DefaultMaterials());
+    cube.NewMaterialLoad(cubeway::scenes::templates::CubeAssets::DefaultMaterials());
     for (const auto& label : cube.cubeText) {
         EXPECT_EQ(label->Color(), cw::Vec4{1.0f});
     }

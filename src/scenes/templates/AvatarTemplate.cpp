@@ -15,7 +15,21 @@
 
 #include <memory>
 
-namespace cw::templates {
+namespace cubeway::scenes::templates {
+
+using cw::Animator;
+using cw::BoxCollider;
+using cw::ConstrainToCollider;
+using cw::DragTranslate;
+using cw::Material;
+using cw::Mesh;
+using cw::MeshRenderer;
+using cw::MeshSlot;
+using cw::Node;
+using cw::Template;
+using cw::Vec3;
+using cw::WeakRef;
+
 namespace {
 
 constexpr float kAvatarHeight = 3.6f;
@@ -86,4 +100,4 @@ cw::Template PlatformBoundsTemplate::Make() {
     });
 }
 
-} // namespace cw::templates
+} // namespace cubeway::scenes::templates

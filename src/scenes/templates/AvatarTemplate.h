@@ -21,7 +21,9 @@ class BoxCollider;
 } // namespace cw
 class StackManager;
 
-namespace cw::templates {
+namespace cubeway::scenes::templates {
+
+using cw::BoxCollider;
 
 struct AvatarTemplate {
     AvatarTemplate() = delete;
@@ -47,4 +49,4 @@ struct PlatformBoundsTemplate {
     static cw::Template Make();
 };
 
-} // namespace cw::templates
+} // namespace cubeway::scenes::templates

@@ -16,6 +16,7 @@ using qv::tarn::globalDefines::MaterialList;
 using qv::tarn::globalDefines::SharedMaterialList;
 using qv::tarn::globalDefines::StackObject;
 
+namespace cubeway::scenes::templates {
 namespace {
 
 // Warm to cool and back to gold as the value grows (2 ... 2048).
@@ -112,3 +113,5 @@ StackObject& CubeTemplate::AddNumberedCube(cw::Node& root, const cw::Vec3& centr
 cw::Template CubeTemplate::Make() {
     return cw::Template(kName, BuildCube);
 }
+
+} // namespace cubeway::scenes::templates

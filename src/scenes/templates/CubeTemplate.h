@@ -23,6 +23,8 @@ namespace qv::tarn::globalDefines {
 class StackObject;
 } // namespace qv::tarn::globalDefines
 
+namespace cubeway::scenes::templates {
+
 // One bevelled-cube mesh and one default material per rank, built on first use and shared
 // by every cube (the pool holds hundreds).
 class CubeAssets {
@@ -64,3 +66,5 @@ struct CubeTemplate {
     static qv::tarn::globalDefines::StackObject& AddNumberedCube(cw::Node& root,
                                                                  const cw::Vec3& centre);
 };
+
+} // namespace cubeway::scenes::templates

@@ -15,6 +15,7 @@
 
 using qv::tarn::globalDefines::StackObject;
 
+namespace cubeway::scenes::templates {
 namespace {
 
 constexpr float kRestMismatch =
@@ -24,8 +25,8 @@ static_assert(kRestMismatch < 1e-5f && kRestMismatch > -1e-5f,
 
 void BuildDisplayCube(cw::Node& root) {
     const cw::Vec3 centre{0.0f, -DisplayCubeTemplate::kBodyDrop, 0.0f};
-    root.SetTag(cw::tags::kUntagged);
-    root.SetLayer(cw::layers::kPicked);
+    root.SetTag(cubeway::tags::kUntagged);
+    root.SetLayer(cubeway::layers::kPicked);
     root.AddComponent<cw::BoxCollider>(cw::Vec3{CubeTemplate::kSide}, centre);
 
     CubeTemplate::AddNumberedCube(root, centre);
@@ -39,3 +40,5 @@ void BuildDisplayCube(cw::Node& root) {
 cw::Template DisplayCubeTemplate::Make() {
     return cw::Template(kName, BuildDisplayCube);
 }
+
+} // namespace cubeway::scenes::templates

@@ -17,6 +17,8 @@
 //     "label_right"   TextLabel on the +x face
 #include "platform/runtime/Template.h"
 
+namespace cubeway::scenes::templates {
+
 struct DisplayCubeTemplate {
     DisplayCubeTemplate() = delete;
 
@@ -29,3 +31,5 @@ struct DisplayCubeTemplate {
     // A new template value; every instance is blank (rank LENGTH) until given a rank.
     static cw::Template Make();
 };
+
+} // namespace cubeway::scenes::templates

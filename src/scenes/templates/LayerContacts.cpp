@@ -4,10 +4,10 @@
 #include "platform/physics/LayerMatrix.h"
 #include "platform/physics/PhysicsWorld.h"
 
-namespace cw {
+namespace cubeway::scenes::templates {
 
-void ApplyLayerContacts(PhysicsWorld& physics) {
-    for (int layer = 0; layer < LayerMatrix::kLayerCount; ++layer) {
+void ApplyLayerContacts(cw::PhysicsWorld& physics) {
+    for (int layer = 0; layer < cw::LayerMatrix::kLayerCount; ++layer) {
         physics.SetLayerCollision(layers::kIgnoreCollision, layer, false);
         physics.SetLayerCollision(layers::kStackOnly, layer, layer == layers::kPicked);
     }
@@ -16,4 +16,4 @@ void ApplyLayerContacts(PhysicsWorld& physics) {
     physics.SetLayerCollision(layers::kPicked, layers::kAvatar, false);
 }
 
-} // namespace cw
+} // namespace cubeway::scenes::templates

@@ -13,10 +13,12 @@
 // - layer 14 meets display cubes only.
 // Every other pair keeps the engine's default (they collide).
 namespace cw {
-
 class PhysicsWorld;
+} // namespace cw
+
+namespace cubeway::scenes::templates {
 
 // Writes the pairs above into the physics world's matrix.
-void ApplyLayerContacts(PhysicsWorld& physics);
+void ApplyLayerContacts(cw::PhysicsWorld& physics);
 
-} // namespace cw
+} // namespace cubeway::scenes::templates

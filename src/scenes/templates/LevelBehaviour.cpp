@@ -7,7 +7,7 @@
 #include "platform/render/TextLabel.h"
 #include "platform/runtime/Node.h"
 
-namespace cw::templates {
+namespace cubeway::scenes::templates {
 
 LevelPieceHooks ObstacleAndTutorialHooks() {
     LevelPieceHooks hooks;
@@ -32,4 +32,4 @@ LevelPieceHooks ObstacleAndTutorialHooks() {
     return hooks;
 }
 
-} // namespace cw::templates
+} // namespace cubeway::scenes::templates

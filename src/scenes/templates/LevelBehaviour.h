@@ -5,10 +5,10 @@
 // left empty here (its calculator and ladder come with their own hooks).
 #include "scenes/templates/LevelTemplates.h"
 
-namespace cw::templates {
+namespace cubeway::scenes::templates {
 
 // Hooks that add Spike to a spike's body, HammerHit to a hammer's root and TutorialGate
 // to each gate with its two hint labels.
 LevelPieceHooks ObstacleAndTutorialHooks();
 
-} // namespace cw::templates
+} // namespace cubeway::scenes::templates

@@ -6,7 +6,9 @@
 #include "platform/render/TextLabel.h"
 #include "platform/runtime/Node.h"
 
-namespace cw::templates {
+namespace cubeway::scenes::templates {
+
+using cw::Node;
 
 LevelEndTemplate::Extend LevelEndBehaviour() {
     return [](const LevelEndTemplate::Nodes& nodes) {
@@ -27,4 +29,4 @@ LevelEndTemplate::Extend LevelEndBehaviour() {
     };
 }
 
-} // namespace cw::templates
+} // namespace cubeway::scenes::templates

@@ -4,9 +4,9 @@
 // the ladder, wired to the template's labels, effects, steps and markers.
 #include "scenes/templates/LevelEndTemplate.h"
 
-namespace cw::templates {
+namespace cubeway::scenes::templates {
 
 // A hook for LevelEndTemplate::Make that adds the Calculator and the Stairs.
 LevelEndTemplate::Extend LevelEndBehaviour();
 
-} // namespace cw::templates
+} // namespace cubeway::scenes::templates

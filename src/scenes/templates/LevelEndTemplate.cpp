@@ -18,14 +18,22 @@
 using qv::tarn::globalDefines::LevelObject;
 using qv::tarn::globalDefines::ObjectType;
 
-namespace cw::templates {
+namespace cubeway::scenes::templates {
+
+using cw::BoxCollider;
+using cw::MeshRenderer;
+using cw::Node;
+using cw::ParticleSystem;
+using cw::TextLabel;
+using cw::Vec3;
+
 namespace {
 
-using namespace cw::parts::palette;
-using cw::parts::AddCollider;
-using cw::parts::AddLabel;
-using cw::parts::AddMesh;
-using cw::parts::MakeCollider;
+using namespace cubeway::scenes::parts::palette;
+using cubeway::scenes::parts::AddCollider;
+using cubeway::scenes::parts::AddLabel;
+using cubeway::scenes::parts::AddMesh;
+using cubeway::scenes::parts::MakeCollider;
 using T = LevelEndTemplate;
 
 // Local y of a world height above the surface, below the root.
@@ -159,4 +167,4 @@ cw::Template LevelEndTemplate::Make(Extend extend) {
                         [extend = std::move(extend)](Node& root) { BuildLevelEnd(root, extend); });
 }
 
-} // namespace cw::templates
+} // namespace cubeway::scenes::templates

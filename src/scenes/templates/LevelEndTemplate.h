@@ -48,7 +48,7 @@ class TextLabel;
 class ParticleSystem;
 } // namespace cw
 
-namespace cw::templates {
+namespace cubeway::scenes::templates {
 
 struct LevelEndTemplate {
     // Name of every instance's root node.
@@ -100,4 +100,4 @@ struct LevelEndTemplate {
     static cw::Template Make(Extend extend = {});
 };
 
-} // namespace cw::templates
+} // namespace cubeway::scenes::templates

@@ -13,13 +13,20 @@
 using qv::tarn::globalDefines::LevelObject;
 using qv::tarn::globalDefines::ObjectType;
 
-namespace cw::templates {
+namespace cubeway::scenes::templates {
+
+using cw::Node;
+using cw::ParticleSystem;
+using cw::TextLabel;
+using cw::Vec3;
+using cw::Vec4;
+
 namespace {
 
-using namespace cw::parts::palette;
-using cw::parts::AddCollider;
-using cw::parts::AddLabel;
-using cw::parts::AddMesh;
+using namespace cubeway::scenes::parts::palette;
+using cubeway::scenes::parts::AddCollider;
+using cubeway::scenes::parts::AddLabel;
+using cubeway::scenes::parts::AddMesh;
 
 // Local height of the platform's surface below a gate or obstacle root.
 constexpr float kFloor = -LevelLayout::kPieceHeight;
@@ -205,4 +212,4 @@ void AssignLevelTemplates(LevelGenerator& generator, const LevelPieceHooks& hook
     generator.confettiPrefab = ConfettiTemplate::Make();
 }
 
-} // namespace cw::templates
+} // namespace cubeway::scenes::templates

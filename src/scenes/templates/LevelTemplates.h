@@ -25,7 +25,9 @@ class ParticleSystem;
 } // namespace cw
 class LevelGenerator;
 
-namespace cw::templates {
+namespace cubeway::scenes::templates {
+
+using cw::Vec3;
 
 // Where the scene places the pieces the generator does not create.
 struct LevelLayout {
@@ -209,4 +211,4 @@ struct LevelPieceHooks {
 // level end and the confetti.
 void AssignLevelTemplates(LevelGenerator& generator, const LevelPieceHooks& hooks = {});
 
-} // namespace cw::templates
+} // namespace cubeway::scenes::templates

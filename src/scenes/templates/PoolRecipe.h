@@ -20,7 +20,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace cw::templates {
+namespace cubeway::scenes::templates {
 
 struct PoolRecipe {
     // The most collectibles one level of the table places (GateCount x CollectibleCount).
@@ -43,4 +43,4 @@ struct PoolRecipe {
     }
 };
 
-} // namespace cw::templates
+} // namespace cubeway::scenes::templates

@@ -5,6 +5,7 @@
 #include <array>
 #include <string>
 
+namespace cubeway::scenes::templates {
 namespace {
 
 // Column offsets in units of kSpacing, from the centre line outward.
@@ -27,3 +28,5 @@ void BuildSpreadLayout(cw::Node& root) {
 cw::Template SpreadLayoutTemplate::Make() {
     return cw::Template(kName, BuildSpreadLayout);
 }
+
+} // namespace cubeway::scenes::templates

@@ -12,6 +12,8 @@
 // which puts a spilled cube's centre at the loose cubes' rest height.
 #include "platform/runtime/Template.h"
 
+namespace cubeway::scenes::templates {
+
 struct SpreadLayoutTemplate {
     SpreadLayoutTemplate() = delete;
 
@@ -30,3 +32,5 @@ struct SpreadLayoutTemplate {
     // A new template value.
     static cw::Template Make();
 };
+
+} // namespace cubeway::scenes::templates

@@ -7,7 +7,17 @@
 
 #include <map>
 
-namespace cw::parts {
+namespace cubeway::scenes::parts {
+
+using cw::BoxCollider;
+using cw::Material;
+using cw::Mesh;
+using cw::MeshRenderer;
+using cw::MeshSlot;
+using cw::Node;
+using cw::SharedMesh;
+using cw::TextLabel;
+using cw::Vec4;
 
 SharedMesh NamedMesh(const std::string& name) {
     static std::map<std::string, SharedMesh> meshes;
@@ -59,4 +69,4 @@ TextLabel& AddLabel(Node& parent, const std::string& name, const std::string& te
     return node.AddComponent<TextLabel>(text, size, color);
 }
 
-} // namespace cw::parts
+} // namespace cubeway::scenes::parts

@@ -16,7 +16,14 @@ class Node;
 class TextLabel;
 } // namespace cw
 
-namespace cw::parts {
+namespace cubeway::scenes::parts {
+
+using cw::Material;
+using cw::Node;
+using cw::SharedMesh;
+using cw::TextLabel;
+using cw::Vec3;
+using cw::Vec4;
 
 // The level palette: calm slate and ivory for the ground, one colour per kind of piece.
 namespace palette {
@@ -64,4 +71,4 @@ Node& AddCollider(Node& parent, const std::string& name, const Vec3& position, c
 TextLabel& AddLabel(Node& parent, const std::string& name, const std::string& text, float size,
                     const Vec4& color, const Vec3& position);
 
-} // namespace cw::parts
+} // namespace cubeway::scenes::parts

@@ -14,7 +14,7 @@
 #include "ui/ProgressBar.h"
 #include "ui/ProgressIndicator.h"
 
-namespace scenes::ui {
+namespace cubeway::scenes::ui {
 namespace {
 
 using cw::Vec2;
@@ -205,4 +205,4 @@ Screens BuildScreens(cw::Scene& scene, const UiSprites& sprites, cw::Node& shopP
     return {&gui};
 }
 
-} // namespace scenes::ui
+} // namespace cubeway::scenes::ui

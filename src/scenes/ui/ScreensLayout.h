@@ -14,7 +14,7 @@ class Scene;
 
 class GUIManager;
 
-namespace scenes::ui {
+namespace cubeway::scenes::ui {
 
 // What the rest of the scene needs from the screens.
 struct Screens {
@@ -24,4 +24,4 @@ struct Screens {
 // Builds the canvas and its screens; shopPlatform is the shop's 3D display.
 Screens BuildScreens(cw::Scene& scene, const UiSprites& sprites, cw::Node& shopPlatform);
 
-} // namespace scenes::ui
+} // namespace cubeway::scenes::ui

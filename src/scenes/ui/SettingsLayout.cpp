@@ -12,7 +12,7 @@
 #include <array>
 #include <string>
 
-namespace scenes::ui {
+namespace cubeway::scenes::ui {
 namespace {
 
 struct Row {
@@ -81,4 +81,4 @@ void BuildSettings(cw::Node& root, GUIManager& gui, const UiSprites& sprites) {
     panel.SetActive(false);
 }
 
-} // namespace scenes::ui
+} // namespace cubeway::scenes::ui

@@ -11,9 +11,9 @@ class Node;
 
 class GUIManager;
 
-namespace scenes::ui {
+namespace cubeway::scenes::ui {
 
 // Builds the overlay under root and sets the screens' SettingsPanel.
 void BuildSettings(cw::Node& root, GUIManager& gui, const UiSprites& sprites);
 
-} // namespace scenes::ui
+} // namespace cubeway::scenes::ui

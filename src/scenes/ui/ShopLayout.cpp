@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-namespace scenes::ui {
+namespace cubeway::scenes::ui {
 namespace {
 
 using cw::Vec2;
@@ -202,4 +202,4 @@ void BuildShop(cw::Node& root, GUIManager& gui, const UiSprites& sprites) {
     shop.SetActive(false);
 }
 
-} // namespace scenes::ui
+} // namespace cubeway::scenes::ui

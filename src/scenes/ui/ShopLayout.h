@@ -16,10 +16,10 @@ class Node;
 
 class GUIManager;
 
-namespace scenes::ui {
+namespace cubeway::scenes::ui {
 
 // Builds the shop under root and fills the screens' shop fields (ShopPanel,
 // panelChoiceBtns, panels); the display on the screens' shopPlatform gets the view area.
 void BuildShop(cw::Node& root, GUIManager& gui, const UiSprites& sprites);
 
-} // namespace scenes::ui
+} // namespace cubeway::scenes::ui

@@ -12,7 +12,7 @@
 #include <algorithm>
 #include <string>
 
-namespace scenes::ui {
+namespace cubeway::scenes::ui {
 namespace {
 
 using cw::Vec3;
@@ -52,13 +52,13 @@ ShopPlatform BuildShopPlatform(cw::Scene& scene) {
     root.SetPosition({0.0f, 1.2f, 9.0f});
     platform.node = &root;
     const float depth = kPlinthBack - kPlinthFront;
-    cw::parts::AddMesh(root, "Plinth", "shop_plinth", cw::parts::palette::kNavy,
-                       {0.0f, -0.25f, (kPlinthFront + kPlinthBack) * 0.5f},
-                       {kPlinthWidth, 0.5f, depth});
-    cw::parts::AddMesh(root, "PlinthStep", "shop_plinth", cw::parts::palette::kNavy,
-                       {0.0f, kStepRise * 0.5f, kStepDepth}, {kPlinthWidth, kStepRise, 2.0f});
-    const auto& meshes = CubeAssets::Meshes();
-    const auto& materials = *CubeAssets::DefaultMaterials();
+    parts::AddMesh(root, "Plinth", "shop_plinth", parts::palette::kNavy,
+                   {0.0f, -0.25f, (kPlinthFront + kPlinthBack) * 0.5f},
+                   {kPlinthWidth, 0.5f, depth});
+    parts::AddMesh(root, "PlinthStep", "shop_plinth", parts::palette::kNavy,
+                   {0.0f, kStepRise * 0.5f, kStepDepth}, {kPlinthWidth, kStepRise, 2.0f});
+    const auto& meshes = templates::CubeAssets::Meshes();
+    const auto& materials = *templates::CubeAssets::DefaultMaterials();
     for (int rank = 0; rank < qv::tarn::globalDefines::kRankCount; ++rank) {
         const Vec3 centre = CubeCentre(rank);
         cw::Node& cube = root.CreateChild("ShopCube" + std::to_string(rank));
@@ -68,9 +68,9 @@ ShopPlatform BuildShopPlatform(cw::Scene& scene) {
         cube.AddComponent<cw::MeshSlot>(meshes[index]);
         platform.cubes.push_back(&cube.AddComponent<cw::MeshRenderer>(materials[index]));
         const std::string value = std::to_string(2 << rank);
-        cw::parts::AddLabel(root, "ShopCubeLabel" + std::to_string(rank), value,
-                            LabelSize(value.size()), cw::parts::palette::kWhite,
-                            centre - Vec3{0.0f, 0.0f, kSide * 0.5f + 0.02f});
+        parts::AddLabel(root, "ShopCubeLabel" + std::to_string(rank), value,
+                        LabelSize(value.size()), parts::palette::kWhite,
+                        centre - Vec3{0.0f, 0.0f, kSide * 0.5f + 0.02f});
     }
     auto& display = root.AddComponent<ShopDisplay>();
     const float top = kStepRise + kSide;
@@ -81,4 +81,4 @@ ShopPlatform BuildShopPlatform(cw::Scene& scene) {
     return platform;
 }
 
-} // namespace scenes::ui
+} // namespace cubeway::scenes::ui

@@ -14,7 +14,7 @@ class Scene;
 } // namespace cw
 class ShopDisplay;
 
-namespace scenes::ui {
+namespace cubeway::scenes::ui {
 
 struct ShopPlatform {
     cw::Node* node = nullptr;
@@ -25,4 +25,4 @@ struct ShopPlatform {
 
 ShopPlatform BuildShopPlatform(cw::Scene& scene);
 
-} // namespace scenes::ui
+} // namespace cubeway::scenes::ui

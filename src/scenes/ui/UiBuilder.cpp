@@ -4,7 +4,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
 
-namespace scenes::ui {
+namespace cubeway::scenes::ui {
 
 cw::RectTransform& AddRect(cw::Node& parent, const std::string& name, cw::Vec2 anchorPoint,
                            cw::Vec2 size, cw::Vec2 pos, cw::Vec2 pivot) {
@@ -52,4 +52,4 @@ cw::Button& AddButton(cw::Node& parent, const std::string& name, cw::SharedSprit
     return button;
 }
 
-} // namespace scenes::ui
+} // namespace cubeway::scenes::ui

@@ -15,7 +15,7 @@ class Node;
 class RectTransform;
 } // namespace cw
 
-namespace scenes::ui {
+namespace cubeway::scenes::ui {
 
 // Anchor points of a parent rectangle.
 namespace anchor {
@@ -66,4 +66,4 @@ cw::Text& AddText(cw::Node& parent, const std::string& name, const std::string& 
 cw::Button& AddButton(cw::Node& parent, const std::string& name, cw::SharedSprite sprite,
                       cw::Vec4 color, cw::Vec2 anchorPoint, cw::Vec2 size, cw::Vec2 pos);
 
-} // namespace scenes::ui
+} // namespace cubeway::scenes::ui

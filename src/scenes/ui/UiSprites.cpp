@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace scenes::ui {
+namespace cubeway::scenes::ui {
 namespace {
 
 using cw::Vec2;
@@ -284,4 +284,4 @@ std::shared_ptr<const UiSprites> MakeUiSprites(const cw::Resources& resources) {
     return s;
 }
 
-} // namespace scenes::ui
+} // namespace cubeway::scenes::ui

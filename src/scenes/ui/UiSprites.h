@@ -14,7 +14,7 @@ namespace cw {
 class Resources;
 } // namespace cw
 
-namespace scenes::ui {
+namespace cubeway::scenes::ui {
 
 struct UiSprites {
     // Shapes.
@@ -59,4 +59,4 @@ struct UiSprites {
 // per run of the program).
 std::shared_ptr<const UiSprites> MakeUiSprites(const cw::Resources& resources);
 
-} // namespace scenes::ui
+} // namespace cubeway::scenes::ui

@@ -76,7 +76,7 @@ TEST_F(LevelDrawTest, AFrameOfTheRunCostsAtMostSixtyDrawCalls) {
         // The run camera's framing: behind and above the start, looking down the run.
         cw::Node& camera = level.world.CreateNode("camera");
         camera.AddComponent<cw::CameraBrain>();
-        const cw::Vec3 start = cw::templates::LevelLayout::kReference;
+        const cw::Vec3 start = cubeway::scenes::templates::LevelLayout::kReference;
         for (float z : {0.0f, 120.0f, 300.0f, 640.0f}) {
             camera.SetPosition(start + cw::Vec3{0.0f, 14.0f, z - 16.0f});
             camera.SetEulerAngles({28.0f, 0.0f, 0.0f});

@@ -28,7 +28,7 @@ TEST(BackupInGame, AClaimLeavesABackupWithTheNextLevel) {
     options.dataDir = dir.Path();
     options.seed = 11;
     Application app(options);
-    ASSERT_FALSE(app.Initialize(scenes::CubewayGame()).has_value());
+    ASSERT_FALSE(app.Initialize(cubeway::scenes::CubewayGame()).has_value());
     ASSERT_EQ(app.Run(), 0);
     const auto bak = Store::FileIn(dir.Path()).string() + ".bak";
     EXPECT_FALSE(std::filesystem::exists(bak)) << "nothing was claimed or bought yet";
