@@ -2,6 +2,7 @@
 
 #include "core/EventManager.h"
 #include "core/GameManager.h"
+#include "defines/ChildSlots.h"
 #include "movement/PlayerAnimationController.h"
 #include "platform/runtime/Node.h"
 #include "platform/runtime/World.h"
@@ -65,7 +66,7 @@ void Player::MoveToLadder(std::int32_t ladderIndex) {
             if (PlayerAnimationController* animation = player->playerAnimation.Get()) {
                 animation->SetPlayerAnimation(E_PLAYER_ANIM_STATE::Dance, true);
             }
-            if (cw::Node* body = player->GetNode().Child(0)) {
+            if (cw::Node* body = player->GetNode().Child(cubeway::slots::kAvatarBody)) {
                 player->GetWorld().Tweens().Rotate(*body, kTurnedAbout, kTurnSeconds);
             }
         });

@@ -1,6 +1,7 @@
 #include "levelend/Stairs.h"
 
 #include "core/EventManager.h"
+#include "defines/ChildSlots.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/runtime/Node.h"
 #include "platform/runtime/World.h"
@@ -89,7 +90,7 @@ void Stairs::ColorFlipFlop(std::int32_t index) {
 void Stairs::StartFlash(std::int32_t index) {
     const auto at = static_cast<std::size_t>(index);
     cw::Node* marker = index >= 0 && at < bigStairsTr.size() ? bigStairsTr[at].Get() : nullptr;
-    cw::Node* plate = marker ? marker->Child(0) : nullptr;
+    cw::Node* plate = marker ? marker->Child(cubeway::slots::kLadderMarkerPlate) : nullptr;
     cw::MeshRenderer* renderer = plate ? plate->GetComponent<cw::MeshRenderer>() : nullptr;
     if (!renderer) {
         Log().Error("Stairs: ColorFlipFlop({}): bigStairsTr has no marker with a renderer on "

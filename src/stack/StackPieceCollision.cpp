@@ -3,6 +3,7 @@
 #include "stack/LooseCube.h"
 
 #include "core/EventManager.h"
+#include "defines/ChildSlots.h"
 #include "level/HammerHit.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/render/MeshRenderer.h"
@@ -24,13 +25,6 @@ const cw::Logger& Log() {
     return cw::GetLogger("stack");
 }
 
-// The sort gate's parts, as children of its root and of its body.
-constexpr std::size_t kGateBodyIndex = 1;
-constexpr std::size_t kGateSignIndex = 3;
-constexpr std::size_t kGateLabelIndex = 4;
-constexpr std::size_t kGateIconIndex = 5;
-// The deposit gate's trigger, moved to the react-back layer at each deposit.
-constexpr std::size_t kDepositTriggerIndex = 0;
 // Renderers at the end of a gate body's list that keep their colour.
 constexpr std::size_t kUnfadedRenderers = 2;
 
@@ -137,7 +131,7 @@ void StackPieceCollision::TriggerHammer(cw::Node& other) {
 
 void StackPieceCollision::FadeSortGate(cw::Node& other) {
     cw::Node* root = other.Parent();
-    cw::Node* body = root ? root->Child(kGateBodyIndex) : nullptr;
+    cw::Node* body = root ? root->Child(cubeway::slots::kSortGateBody) : nullptr;
     if (!body) {
         return;
     }
@@ -154,13 +148,13 @@ void StackPieceCollision::FadeSortGate(cw::Node& other) {
             .SetTarget(renderers[i]->GetNode());
     }
 
-    if (cw::Node* labelNode = body->Child(kGateLabelIndex)) {
+    if (cw::Node* labelNode = body->Child(cubeway::slots::kSortGateLabel)) {
         if (auto* label = labelNode->GetComponent<cw::TextLabel>()) {
             label->SetEnabled(false);
         }
     }
-    SwitchRenderersOff(body->Child(kGateSignIndex));
-    SwitchRenderersOff(body->Child(kGateIconIndex));
+    SwitchRenderersOff(body->Child(cubeway::slots::kSortGateSign));
+    SwitchRenderersOff(body->Child(cubeway::slots::kSortGateIcon));
 }
 
 void StackPieceCollision::Deposit(cw::Node& other) {
@@ -168,7 +162,7 @@ void StackPieceCollision::Deposit(cw::Node& other) {
         EventManager::ObjectDeposited(*self);
     }
     cw::Node* root = other.Parent();
-    if (cw::Node* trigger = root ? root->Child(kDepositTriggerIndex) : nullptr) {
+    if (cw::Node* trigger = root ? root->Child(cubeway::slots::kDepositGateTrigger) : nullptr) {
         trigger->SetLayer(reactBackLayer);
     }
     Log().Info("deposit");

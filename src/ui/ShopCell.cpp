@@ -1,6 +1,7 @@
 #include "ui/ShopCell.h"
 
 #include "core/EventManager.h"
+#include "defines/ChildSlots.h"
 #include "defines/Globals.h"
 #include "platform/runtime/Node.h"
 #include "platform/runtime/World.h"
@@ -103,7 +104,9 @@ void ShopCell::SetImageOfCell(std::int32_t series) {
 }
 
 void ShopCell::SetButtonText(const std::string& label) {
-    cw::Node* labelNode = buttonSpec != nullptr ? buttonSpec->GetNode().Child(1) : nullptr;
+    cw::Node* labelNode = buttonSpec != nullptr
+                              ? buttonSpec->GetNode().Child(cubeway::slots::kShopButtonLabel)
+                              : nullptr;
     cw::Text* labelText = labelNode != nullptr ? labelNode->GetComponent<cw::Text>() : nullptr;
     if (labelText == nullptr) {
         Log().Error("shop cell \"{}\": the button has no label (a text on its second child)",

@@ -4,14 +4,17 @@
 // that lets display cubes, and not the avatar, into the calculator's deposit zone.
 #include "LevelFixture.h"
 
+#include "defines/ChildSlots.h"
 #include "defines/Tags.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/TextLabel.h"
+#include "platform/services/Log.h"
 #include "scenes/templates/LayerContacts.h"
 #include "scenes/templates/LevelEndTemplate.h"
+#include "scenes/templates/TemplateParts.h"
 #include "support/Probe.h"
 
 #include <gtest/gtest.h>
@@ -124,6 +127,46 @@ TEST(LevelTemplatesTest, GatesHaveTheTreesTheContactRulesWalk) {
         world.Physics().LayersCollide(cubeway::layers::kReactBack, cubeway::layers::kPicked));
     EXPECT_FALSE(
         world.Physics().LayersCollide(cubeway::layers::kReactBack, cubeway::layers::kAvatar));
+}
+
+// The children that the contact rules reach by index (cubeway::slots) are the ones the
+// gate templates build for them, and a child built out of its slot is logged by name.
+TEST(LevelTemplatesTest, GateChildrenSitInTheSlotsTheRulesReachThemBy) {
+    namespace slots = cubeway::slots;
+    cw::LogCapture log;
+    cw::Random random(1);
+    cw::World world(random);
+    cw::Node& sort = world.Instantiate(SortGateTemplate::Make());
+    cw::Node& deposit = world.Instantiate(templates::DepositGateTemplate::Make());
+    ASSERT_NE(sort.Child(slots::kSortGateBody), nullptr);
+    cw::Node& body = *sort.Child(slots::kSortGateBody);
+    struct Slot {
+        cw::Node& parent;
+        std::size_t slot;
+        const char* name;
+    };
+    const Slot expected[] = {
+        {sort, slots::kSortGateTrigger, "trigger"},
+        {sort, slots::kSortGateBody, "body"},
+        {body, slots::kSortGateSign, "sign"},
+        {body, slots::kSortGateLabel, "label"},
+        {body, slots::kSortGateIcon, "icon"},
+        {deposit, slots::kDepositGateTrigger, "trigger"},
+    };
+    for (const Slot& s : expected) {
+        const cw::Node* child = s.parent.Child(s.slot);
+        ASSERT_NE(child, nullptr) << s.name;
+        EXPECT_EQ(child->Name(), s.name) << s.parent.Name() << " slot " << s.slot;
+    }
+    EXPECT_EQ(log.CountContaining(cw::LogLevel::Error, "must be child"), 0);
+
+    cw::Node& parent = world.CreateNode("parent");
+    parent.CreateChild("first");
+    cw::Node& second = parent.CreateChild("second");
+    cubeway::scenes::parts::ExpectSlot(second, 0);
+    EXPECT_EQ(log.CountContaining(cw::LogLevel::Error,
+                                  "child \"second\" of \"parent\" must be child 0, found at 1"),
+              1);
 }
 
 TEST(LevelTemplatesTest, ASpikesFaceMeetsTheRunnerBeforeItsBody) {
@@ -255,6 +298,19 @@ TEST_F(LevelEndLayout, TheLadderMeetsTheClimbAndTheConfettiAtEveryDegree) {
         EXPECT_LT(std::abs(left.Position().x), plate.LossyScale().x * 0.5f);
         right.SetPosition(right0);
         left.SetPosition(left0);
+    }
+}
+
+// The ladder flashes the plate in each marker's plate slot.
+TEST_F(LevelEndLayout, EveryLadderMarkerHoldsItsPlateInThePlateSlot) {
+    ASSERT_NE(root, nullptr);
+    cw::Node& ladder = Find(*root, "ladder");
+    for (int k = 0; k < LevelEndTemplate::kMarkerCount; ++k) {
+        const cw::Node* plate =
+            Find(ladder, "marker_" + std::to_string(k)).Child(cubeway::slots::kLadderMarkerPlate);
+        ASSERT_NE(plate, nullptr) << k;
+        EXPECT_EQ(plate->Name(), "marker_plate") << k;
+        EXPECT_NE(plate->GetComponent<cw::MeshRenderer>(), nullptr) << k;
     }
 }
 

@@ -1,5 +1,6 @@
 #include "scenes/templates/AvatarTemplate.h"
 
+#include "defines/ChildSlots.h"
 #include "defines/Tags.h"
 #include "levelend/Player.h"
 #include "movement/PlayerAnimationController.h"
@@ -10,6 +11,7 @@
 #include "platform/runtime/Node.h"
 #include "platform/touch/ConstrainToCollider.h"
 #include "platform/touch/DragTranslate.h"
+#include "scenes/templates/TemplateParts.h"
 #include "stack/PlayerCollision.h"
 #include "stack/StackManager.h"
 
@@ -85,6 +87,7 @@ cw::Template AvatarTemplate::Make(StackManager& stackManager, BoxCollider& bound
         avatar.AddComponent<SteeringStart>();
 
         Node& body = avatar.CreateChild("body");
+        parts::ExpectSlot(body, slots::kAvatarBody);
         body.SetLocalPosition({0.0f, kAvatarHeight * 0.5f, 0.0f});
         body.AddComponent<MeshSlot>(std::make_shared<const Mesh>("avatar"));
         body.AddComponent<MeshRenderer>(AvatarMaterial());

@@ -1,5 +1,6 @@
 #include "scenes/templates/LevelEndTemplate.h"
 
+#include "defines/ChildSlots.h"
 #include "defines/LevelObject.h"
 #include "defines/Tags.h"
 #include "platform/physics/BoxCollider.h"
@@ -33,6 +34,7 @@ using namespace cubeway::scenes::parts::palette;
 using cubeway::scenes::parts::AddCollider;
 using cubeway::scenes::parts::AddLabel;
 using cubeway::scenes::parts::AddMesh;
+using cubeway::scenes::parts::ExpectSlot;
 using cubeway::scenes::parts::MakeCollider;
 using T = LevelEndTemplate;
 
@@ -134,8 +136,9 @@ void BuildLevelEnd(Node& root, const T::Extend& extend) {
         Node& marker = markerRoot.CreateChild("marker_" + std::to_string(k));
         marker.SetLocalPosition(
             {0.0f, stepTop - 0.25f, T::kFirstStepZ + T::kStepRun * static_cast<float>(top)});
-        AddMesh(marker, "marker_plate", "ladder_marker", kLavender, {0.0f, 0.0f, 0.0f},
-                {12.0f, 0.4f, T::kStepRun});
+        ExpectSlot(AddMesh(marker, "marker_plate", "ladder_marker", kLavender, {0.0f, 0.0f, 0.0f},
+                           {12.0f, 0.4f, T::kStepRun}),
+                   slots::kLadderMarkerPlate);
         if (k > 0) {
             AddLabel(marker, "marker_label", fmt::format("x{}", k), 0.8f, kWhite,
                      {4.5f, 0.9f, -0.45f});

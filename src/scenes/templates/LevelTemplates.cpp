@@ -1,5 +1,6 @@
 #include "scenes/templates/LevelTemplates.h"
 
+#include "defines/ChildSlots.h"
 #include "defines/LevelObject.h"
 #include "defines/Tags.h"
 #include "level/LevelGenerator.h"
@@ -27,6 +28,7 @@ using namespace cubeway::scenes::parts::palette;
 using cubeway::scenes::parts::AddCollider;
 using cubeway::scenes::parts::AddLabel;
 using cubeway::scenes::parts::AddMesh;
+using cubeway::scenes::parts::ExpectSlot;
 
 // Local height of the platform's surface below a gate or obstacle root.
 constexpr float kFloor = -LevelLayout::kPieceHeight;
@@ -82,6 +84,8 @@ void BuildSortGate(Node& root, const SortGateTemplate::Extend& extend) {
                                 layers::kDefault);
     Node& body = AddCollider(root, "body", {0.0f, kPostCentre, 0.0f}, {width, kPostHeight, 0.4f},
                              tags::kUntagged, layers::kDefault);
+    ExpectSlot(trigger, slots::kSortGateTrigger);
+    ExpectSlot(body, slots::kSortGateBody);
     // The body sits at the posts' centre; its drawn parts are placed relative to it.
     const Vec3 down{0.0f, -kPostCentre, 0.0f};
     Node& frame = body.CreateChild("frame");
@@ -92,10 +96,15 @@ void BuildSortGate(Node& root, const SortGateTemplate::Extend& extend) {
     AddMesh(body, "threshold", "sort_gate_threshold", kIvory, down + Vec3{0.0f, 0.02f, 0.0f},
             {PlatformTemplate::kWidth, 0.04f, 1.2f});
     const Vec3 sign = down + Vec3{0.0f, kSignCentre, 0.0f};
-    AddMesh(body, "sign", "sort_gate_sign", kTealDeep, sign, kSignSize);
-    AddLabel(body, "label", SortGateTemplate::kLabel, 1.2f, kWhite, sign + Vec3{0.0f, 0.0f, -0.2f})
-        .SetFitWidth(kSignLabelWidth);
-    AddMesh(body, "icon", "sort_gate_icon", kWhite, {0.0f, 0.0f, -0.1f}, {3.0f, 3.0f, 0.05f});
+    ExpectSlot(AddMesh(body, "sign", "sort_gate_sign", kTealDeep, sign, kSignSize),
+               slots::kSortGateSign);
+    TextLabel& label = AddLabel(body, "label", SortGateTemplate::kLabel, 1.2f, kWhite,
+                                sign + Vec3{0.0f, 0.0f, -0.2f});
+    label.SetFitWidth(kSignLabelWidth);
+    ExpectSlot(label.GetNode(), slots::kSortGateLabel);
+    ExpectSlot(
+        AddMesh(body, "icon", "sort_gate_icon", kWhite, {0.0f, 0.0f, -0.1f}, {3.0f, 3.0f, 0.05f}),
+        slots::kSortGateIcon);
     const auto [hint0, hint1] = AddTutorial(root, "DRAG TO STEER", "SORT: EQUAL CUBES MERGE");
     if (extend) {
         extend({root, trigger, body, *hint0, *hint1});
@@ -111,6 +120,7 @@ void BuildDepositGate(Node& root, const DepositGateTemplate::Extend& extend) {
     Node& trigger =
         AddCollider(root, "trigger", {0.0f, kTriggerCentre, 0.0f}, {width, kTriggerHeight, 1.5f},
                     tags::kDepositGate, layers::kDefault);
+    ExpectSlot(trigger, slots::kDepositGateTrigger);
     Node& frame = root.CreateChild("frame");
     AddFrame(frame, "deposit_gate_frame", kGold, width);
     const Vec3 sign{0.0f, kSignCentre, 0.0f};

@@ -4,6 +4,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/TextLabel.h"
 #include "platform/runtime/Node.h"
+#include "platform/services/Log.h"
 
 #include <map>
 
@@ -67,6 +68,16 @@ TextLabel& AddLabel(Node& parent, const std::string& name, const std::string& te
     node.SetLocalPosition(position);
     node.SetLocalEulerAngles({0.0f, 180.0f, 0.0f});
     return node.AddComponent<TextLabel>(text, size, color);
+}
+
+void ExpectSlot(const Node& child, std::size_t slot) {
+    const Node* parent = child.Parent();
+    if (parent && parent->Child(slot) == &child) {
+        return;
+    }
+    cw::GetLogger("scenes").Error("template: child \"{}\" of \"{}\" must be child {}, found at {}",
+                                  child.Name(), parent ? parent->Name() : std::string("(none)"),
+                                  slot, parent ? child.SiblingIndex() : 0);
 }
 
 } // namespace cubeway::scenes::parts

@@ -8,6 +8,7 @@
 #include "platform/runtime/Material.h"
 #include "platform/runtime/Math.h"
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -70,5 +71,10 @@ Node& AddCollider(Node& parent, const std::string& name, const Vec3& position, c
 // node's forward axis).
 TextLabel& AddLabel(Node& parent, const std::string& name, const std::string& text, float size,
                     const Vec4& color, const Vec3& position);
+
+// Checks that child sits at slot among its parent's children: a cubeway::slots index by
+// which the game's rules reach it. A template built in another order logs an error naming
+// the child, the slot and where the child is.
+void ExpectSlot(const Node& child, std::size_t slot);
 
 } // namespace cubeway::scenes::parts

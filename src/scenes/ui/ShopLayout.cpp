@@ -1,8 +1,10 @@
 #include "scenes/ui/ShopLayout.h"
 
+#include "defines/ChildSlots.h"
 #include "platform/runtime/Node.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
+#include "scenes/templates/TemplateParts.h"
 #include "scenes/ui/UiBuilder.h"
 #include "ui/ButtonSpec.h"
 #include "ui/GUIManager.h"
@@ -109,7 +111,10 @@ ShopCell& AddCell(cw::Node& page, const std::string& name, const UiSprites& spri
     cell.buttonBack = &AddImage(buttonNode, "Price", sprites.cellButtons[0], colors::kWhite,
                                 anchor::kBottom, {240, 78}, {0, 53});
     cell.buttonBack->raycastTarget = false;
-    AddText(buttonNode, "Label", "", 42, colors::kWhite, anchor::kBottom, {160, 66}, {36, 55});
+    parts::ExpectSlot(
+        AddText(buttonNode, "Label", "", 42, colors::kWhite, anchor::kBottom, {160, 66}, {36, 55})
+            .GetNode(),
+        slots::kShopButtonLabel);
     cell.buttonIcon = &AddImage(buttonNode, "Icon", sprites.cellButtonIcons[0], colors::kWhite,
                                 anchor::kBottom, {52, 52}, {-76, 55});
     cell.buttonIcon->raycastTarget = false;
