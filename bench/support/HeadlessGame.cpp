@@ -1,6 +1,7 @@
 #include "support/HeadlessGame.h"
 
 #include "core/EventManager.h"
+#include "core/StoreKeys.h"
 #include "level/LevelTable.h"
 #include "level/ObjectPooler.h"
 #include "platform/runtime/Scene.h"
@@ -58,7 +59,7 @@ bool StackPooledCube(ObjectPooler& pool, qv::tarn::globalDefines::ObjHierarcy ra
 bool StartAtLevel(const std::filesystem::path& dataDir, std::int32_t level) {
     std::filesystem::create_directories(dataDir);
     cw::Store store(cw::Store::FileIn(dataDir));
-    store.SetInt("level", level);
+    store.SetInt(cubeway::storekeys::kLevel, level);
     return store.Save();
 }
 

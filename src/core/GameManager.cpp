@@ -5,6 +5,7 @@
 
 #include "core/EventManager.h"
 #include "core/Model.h"
+#include "core/StoreKeys.h"
 #include "defines/ObjHierarcy.h"
 #include "level/LevelGenerator.h"
 #include "platform/runtime/Node.h"
@@ -184,7 +185,7 @@ void GameManager::PlaceLevel() {
     // next purchase or claim came back with. It stores the model's money instead, still
     // without flushing: the next flushed write takes it along.
     if (cw::Store* store = GetWorld().GetServices().store) {
-        store->SetInt("money_amount", model->gameStruct.money_amount);
+        store->SetInt(cubeway::storekeys::kMoney, model->gameStruct.money_amount);
     }
 }
 
@@ -275,8 +276,8 @@ void GameManager::GoNextLevel() {
             claim.emplace(store->BeginTransaction());
         }
         model->AdvanceLevel();
-        model->SetData("level", model->gameStruct.level);
-        model->SetData("money_amount", model->gameStruct.money_amount);
+        model->SetData(cubeway::storekeys::kLevel, model->gameStruct.level);
+        model->SetData(cubeway::storekeys::kMoney, model->gameStruct.money_amount);
         if (claim) {
             claim->Commit();
         }

@@ -3,7 +3,7 @@
 // The player's state: what persists between runs (level, money, upgrade levels, owned
 // and selected cube materials, sound and haptics switches) and what one level collects,
 // with the two formulas of the level end (success degree and money earned). Persistent
-// values live in the key-value store under the keys listed in Model.cpp; every write is
+// values live in the key-value store under the keys of core/StoreKeys.h; every write is
 // flushed at once.
 #include "defines/StackList.h"
 

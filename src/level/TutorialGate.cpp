@@ -3,6 +3,7 @@
 #include "core/EventManager.h"
 #include "core/GameManager.h"
 #include "core/Model.h"
+#include "core/StoreKeys.h"
 #include "platform/render/TextLabel.h"
 #include "platform/runtime/Node.h"
 
@@ -34,7 +35,7 @@ void TutorialGate::OnDeactivate() {
 
 void TutorialGate::OnStart() {
     Model* model = TheModel();
-    if (!model || model->GetData("level") != kTutorialLevel) {
+    if (!model || model->GetData(cubeway::storekeys::kLevel) != kTutorialLevel) {
         return;
     }
     if (hasShown) {

@@ -3,6 +3,7 @@
 #include "ui/GUIManager.h"
 
 #include "core/Model.h"
+#include "core/StoreKeys.h"
 #include "defines/Globals.h"
 #include "platform/runtime/Node.h"
 #include "platform/runtime/World.h"
@@ -88,7 +89,7 @@ void GUIManager::StartUpgrades() {
 void GUIManager::ShowMoneyAndStore(std::int32_t money) {
     model->gameStruct.money_amount = money;
     UpdateMoneyAmont(money);
-    model->SetData("money_amount", money);
+    model->SetData(cubeway::storekeys::kMoney, money);
 }
 
 void GUIManager::InComMultiplierOnClick() {
@@ -107,7 +108,7 @@ void GUIManager::InComMultiplierOnClick() {
     ShowMoneyAndStore(model->gameStruct.money_amount - price);
     incomeIndex += 1;
     model->playerInvestments.incomeMultIndex = incomeIndex;
-    model->SetData("income_mult", incomeIndex);
+    model->SetData(cubeway::storekeys::kIncomeMult, incomeIndex);
     if (purchase) {
         purchase->Commit();
     }
@@ -136,7 +137,7 @@ void GUIManager::FreeCubeOnClick() {
     ShowMoneyAndStore(model->gameStruct.money_amount - price);
     freeCubeIndex += 1;
     model->playerInvestments.freeCubeIndex = freeCubeIndex;
-    model->SetData("free_cube", freeCubeIndex);
+    model->SetData(cubeway::storekeys::kFreeCube, freeCubeIndex);
     if (purchase) {
         purchase->Commit();
     }

@@ -2,12 +2,14 @@
 
 #include "core/EventManager.h"
 #include "core/GameManager.h"
+#include "core/StoreKeys.h"
 #include "platform/runtime/World.h"
 #include "platform/services/Log.h"
 #include "platform/store/Store.h"
 #include "ui/ShopCell.h"
 
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -23,14 +25,14 @@ const cw::Logger& Log() {
 }
 
 // The save's key of a category's entries (followed by the series index), for messages.
-const char* InventoryKeyPrefix(MaterialTypes category) {
+std::string_view InventoryKeyPrefix(MaterialTypes category) {
     switch (category) {
     case MaterialTypes::Epic:
-        return "epic_inventory";
+        return cubeway::storekeys::kEpicPrefix;
     case MaterialTypes::Gorgeous:
-        return "gorge_inventory";
+        return cubeway::storekeys::kGorgeousPrefix;
     default:
-        return "def_inventory";
+        return cubeway::storekeys::kDefaultPrefix;
     }
 }
 
@@ -157,9 +159,10 @@ void ShopManager::SetSelectedCell(std::int32_t code) {
         // Only the stored selection can name no series (the shop's own codes come from its
         // cells); showing nothing selected beats reading past the inventory's arrays.
         const cw::Store* store = GetWorld().GetServices().store;
-        Log().Warning("save file {}: stored \"selected_mat_index\" = {} names no shop series; "
+        Log().Warning("save file {}: stored \"{}\" = {} names no shop series; "
                       "no cell is shown selected",
-                      store != nullptr ? store->File().string() : std::string("?"), code);
+                      store != nullptr ? store->File().string() : std::string("?"),
+                      cubeway::storekeys::kSelectedMat, code);
         return;
     }
     if (Entries* entries = EntriesOf(category)) {
