@@ -3,6 +3,7 @@
 // The hammer obstacle: when the stack reaches its trigger zone it waits a short random
 // time, swings its arm down, and 2 s into the swing its head becomes a front face that
 // takes the front cube like a spike's front.
+#include "defines/Tags.h"
 #include "platform/runtime/Component.h"
 #include "platform/runtime/Routine.h"
 #include "platform/runtime/WeakRef.h"
@@ -38,5 +39,5 @@ private:
     // Contacts with "picked" nodes so far.
     std::int32_t i_ = 0;
     // The react-back layer number; no rule of the hammer uses it.
-    std::int32_t ReactBackLayer_ = 13;
+    std::int32_t ReactBackLayer_ = cubeway::layers::kReactBack;
 };

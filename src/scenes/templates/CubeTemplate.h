@@ -11,6 +11,7 @@
 //     "label_left"    TextLabel on the -x face
 //     "label_right"   TextLabel on the +x face
 #include "defines/MaterialList.h"
+#include "defines/Tags.h"
 #include "platform/render/Mesh.h"
 #include "platform/runtime/Template.h"
 
@@ -45,9 +46,9 @@ struct CubeTemplate {
     // Name of every instance's root node.
     static constexpr const char* kName = "cube";
     // Tag of a loose cube that the stack can take.
-    static constexpr const char* kTag = "pick";
+    static constexpr const char* kTag = cubeway::tags::kPick;
     // Layer of a loose cube on the platform (the same as a spilled copy's).
-    static constexpr int kLooseCubeLayer = 7;
+    static constexpr int kLooseCubeLayer = cubeway::layers::kSpilled;
     // Edge length of the cube and of its collider.
     static constexpr float kSide = 1.8f;
     // Height of the centre above the surface the cube rests on (platform surface y = 0).
