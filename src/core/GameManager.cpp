@@ -5,6 +5,7 @@
 
 #include "core/EventManager.h"
 #include "core/Model.h"
+#include "core/StoreKeys.h"
 #include "defines/ObjHierarcy.h"
 #include "level/LevelGenerator.h"
 #include "platform/runtime/Node.h"
@@ -135,6 +136,16 @@ void GameManager::GetModelData() {
         Log().Error("GameManager: no key-value store among the services; the player model "
                     "cannot be built");
         return;
+    }
+    if (startLevel) {
+        if (store->HasKey(storekeys::kLevel)) {
+            Log().Warning("GameManager: --start-level {} ignored: the save {} already holds "
+                          "level {}",
+                          *startLevel, store->File().string(), store->GetInt(storekeys::kLevel));
+        } else {
+            Log().Info("GameManager: a new save starts at level {} (--start-level)", *startLevel);
+            store->SetInt(storekeys::kLevel, *startLevel);
+        }
     }
     model = std::make_unique<Model>(*store);
 }

@@ -101,6 +101,11 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     auto* levelsOpt = cli.add_option("--levels", levels,
                                      "With --autoplay: play N levels (N at least 1), then quit")
                           ->type_name("N");
+    std::string startLevel;
+    auto* startLevelOpt =
+        cli.add_option("--start-level", startLevel,
+                       "Test tool, with --autoplay: a new save starts at level N (N at least 1)")
+            ->type_name("N");
     std::string endDegree;
     auto* endDegreeOpt = cli.add_option("--end-degree", endDegree,
                                         "Test tool: every level ends at success degree K (1 to 11)")
@@ -177,6 +182,15 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
             check("--levels needs --autoplay: the computer player plays the levels");
         }
         opts.levels = n;
+    }
+    if (*startLevelOpt) {
+        std::int32_t n = 0;
+        check(ReadWholeNumber<std::int32_t>("--start-level", startLevel, 1,
+                                            std::numeric_limits<std::int32_t>::max(), n));
+        if (!*autoplayOpt) {
+            check("--start-level needs --autoplay: it is a tool for the computer player's runs");
+        }
+        opts.startLevel = n;
     }
     if (*endDegreeOpt) {
         std::int32_t n = 0;

@@ -30,6 +30,9 @@ struct AppOptions {
     bool autoplay = false;
     // With autoplay: play this many levels, then quit.
     std::optional<std::int32_t> levels;
+    // A test tool (--start-level N, with autoplay): a new save (one with no stored level)
+    // starts at level N instead of 1, so that any level can be played first at a seed.
+    std::optional<std::int32_t> startLevel;
     // A test tool (--end-degree K, 1 to 11): every level ends at success degree K whatever
     // was banked, so that a picture of any ending can be taken on purpose.
     std::optional<std::int32_t> endDegree;
