@@ -6,6 +6,7 @@
 #include "core/SaveProgress.h"
 #include "feedback/AudioSetup.h"
 #include "level/LevelGenerator.h"
+#include "level/LevelMap.h"
 #include "level/LevelTable.h"
 #include "level/ObjectPooler.h"
 #include "movement/AdaptiveMover.h"
@@ -344,6 +345,11 @@ cw::GameDefinition CubewayGame() {
                              [data](cw::Scene& scene) { BuildGameScene(scene, *data); }});
         if (app.Options().autoplay) {
             AddAutoPlayer(app);
+        }
+        if (const auto level = app.Options().renderLevel) {
+            world.PersistentScene()
+                .CreateNode("LevelMap")
+                .AddComponent<LevelMap>(*level, app.Seed(), app.Options().out.value_or("map.png"));
         }
         AddStackDebugLine(app);
     };

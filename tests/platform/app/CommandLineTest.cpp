@@ -63,7 +63,13 @@ INSTANTIATE_TEST_SUITE_P(
                     BadCase{{"--bogus"}, "--bogus"}, BadCase{{"--end-degree", "0"}, "--end-degree"},
                     BadCase{{"--end-degree", "12"}, "--end-degree"},
                     BadCase{{"--assets", "/no/such/dir"}, "/no/such/dir"},
-                    BadCase{{"--data-dir"}, "--data-dir"}, BadCase{{"--no-steer"}, "--autoplay"}));
+                    BadCase{{"--data-dir"}, "--data-dir"}, BadCase{{"--no-steer"}, "--autoplay"},
+                    BadCase{{"--render-level", "3"}, "--out"},
+                    BadCase{{"--out", "/tmp/map.png"}, "--render-level"},
+                    BadCase{{"--render-level", "3", "--out", "/tmp/m.png", "--autoplay"},
+                            "--autoplay"},
+                    BadCase{{"--render-level", "0", "--out", "/tmp/m.png"},
+                            "--render-level must be at least 1, found 0"}));
 
 // Every numeric option names its own range; values beyond the type are refused, not cut.
 TEST(CommandLine, NumbersOutsideTheirRangeAreRefusedWithThatRange) {
