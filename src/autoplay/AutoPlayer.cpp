@@ -81,6 +81,7 @@ void AutoPlayer::OnLevelCompleted(std::int32_t degree) {
         return;
     }
     degree_ = degree;
+    runSeconds_ = GetWorld().GetTime().GameTime() - levelStartGameTime_;
     ReleaseButton();
     phase_ = Phase::WaitClaim;
     phaseStart_ = GetWorld().GetTime().UnscaledTime();
@@ -115,6 +116,8 @@ void AutoPlayer::OnFrame() {
             if (!clicking_) {
                 levelStartFrame_ = GetWorld().GetTime().FrameCount();
                 levelStartWall_ = wallClock ? wallClock() : 0.0;
+                levelStartGameTime_ = GetWorld().GetTime().GameTime();
+                moneyAtStart_ = gm->model ? gm->model->gameStruct.money_amount : 0;
             }
             // A person's tap on the tap-to-play button.
             if (Click(kTapButton)) {
@@ -140,7 +143,9 @@ void AutoPlayer::OnFrame() {
                 result.level = gm->model->gameStruct.level;
                 result.cubesCounted = gm->model->inGameCollection.cubeCount;
                 result.money = gm->model->gameStruct.money_amount;
+                result.pay = result.money - moneyAtStart_;
             }
+            result.runSeconds = runSeconds_;
             result.degree = degree_;
             result.point = gm->Point();
             if (LevelGenerator* generator = gm->levelGenerator.Get()) {

@@ -38,6 +38,10 @@ public:
         std::int32_t collectableTotal = 0;
         std::int32_t cubesCounted = 0;
         std::int32_t money = 0;
+        // What the level paid (money after the level less money before it).
+        std::int32_t pay = 0;
+        // Game seconds from the tap that started the run to the level's completion.
+        double runSeconds = 0.0;
         std::int64_t frames = 0;
         double wallMilliseconds = 0.0;
     };
@@ -109,6 +113,9 @@ private:
     double phaseStart_ = 0.0;
     std::int64_t levelStartFrame_ = 0;
     double levelStartWall_ = 0.0;
+    double levelStartGameTime_ = 0.0;
+    double runSeconds_ = 0.0;
+    std::int32_t moneyAtStart_ = 0;
     std::int32_t degree_ = 0;
     bool buttonDown_ = false;
     // A click pressed last frame, to be released.

@@ -137,6 +137,16 @@ void GameManager::GetModelData() {
                     "cannot be built");
         return;
     }
+    if (startLevel) {
+        if (store->HasKey(storekeys::kLevel)) {
+            Log().Warning("GameManager: --start-level {} ignored: the save {} already holds "
+                          "level {}",
+                          *startLevel, store->File().string(), store->GetInt(storekeys::kLevel));
+        } else {
+            Log().Info("GameManager: a new save starts at level {} (--start-level)", *startLevel);
+            store->SetInt(storekeys::kLevel, *startLevel);
+        }
+    }
     model = std::make_unique<Model>(*store);
 }
 

@@ -54,6 +54,9 @@ public:
     // A test tool (the --end-degree option): when set, every level ends at this success
     // degree (1 to 11) whatever was banked. Empty in play.
     std::optional<std::int32_t> endDegree;
+    // A test tool (the --start-level option): a new save (no stored level) starts at this
+    // level instead of 1. A save that already holds a level keeps it. Empty in play.
+    std::optional<std::int32_t> startLevel;
 
     GameManager();
     ~GameManager() override;

@@ -50,6 +50,7 @@ void ValueLedger::OnObjectStacked(StackObject& cube) {
                                       [&cube](const auto& ref) { return ref.Is(&cube); });
     if (spilled != spilledCubes_.end()) {
         books_.pickedAgain += value;
+        ++books_.cubesPickedAgain;
         spilledCubes_.erase(spilled);
     }
 }
@@ -61,7 +62,12 @@ void ValueLedger::OnStackCorrupted(StackObject& displayCube) {
     const std::int32_t k = displayCube.GetObjIndex();
     if (list && InList(*list, k)) {
         const std::int64_t value = ValueOf(*list, static_cast<std::size_t>(k));
-        (k == AdaptiveMover::kSlotCount - 1 ? books_.lostAtLastSlot : books_.cut) += value;
+        if (k == AdaptiveMover::kSlotCount - 1) {
+            books_.lostAtLastSlot += value;
+            books_.cubesLostAtLastSlot += static_cast<std::int32_t>(list->size()) - k;
+        } else {
+            books_.cut += value;
+        }
     }
 }
 
@@ -71,6 +77,7 @@ void ValueLedger::OnStackFrontCollision(StackObject& displayCube) {
     const std::int32_t k = displayCube.GetObjIndex();
     if (list && InList(*list, k) && static_cast<std::size_t>(k) + 1 == list->size()) {
         books_.lostAtFront += ValueOf(*list, static_cast<std::size_t>(k));
+        ++books_.cubesLostAtFront;
     }
 }
 
@@ -86,7 +93,12 @@ void ValueLedger::OnMergeFound(std::int32_t index) {
 }
 
 void ValueLedger::OnDepositCalculation(ObjHierarcy rank) {
-    (stackSent_ ? books_.banked : books_.deposited) += CubeValue(rank);
+    if (stackSent_) {
+        books_.banked += CubeValue(rank);
+    } else {
+        books_.deposited += CubeValue(rank);
+        ++books_.cubesDeposited;
+    }
 }
 
 void ValueLedger::OnProgressMoveState(cw::Vec3 /*position*/) {
@@ -95,6 +107,7 @@ void ValueLedger::OnProgressMoveState(cw::Vec3 /*position*/) {
 
 void ValueLedger::OnCubeSpilled(StackObject& cube) {
     books_.spilled += CubeValue(cube.ObjectHierarcy());
+    ++books_.cubesSpilled;
     spilledCubes_.emplace_back(&cube);
 }
 

@@ -63,6 +63,12 @@ public:
         std::int64_t lostAtFront = 0;
         std::int64_t deposited = 0;
         std::int64_t banked = 0;
+        // The same movements counted in cubes, for the balancing report.
+        std::int32_t cubesLostAtFront = 0;
+        std::int32_t cubesLostAtLastSlot = 0;
+        std::int32_t cubesSpilled = 0;
+        std::int32_t cubesPickedAgain = 0;
+        std::int32_t cubesDeposited = 0;
     };
 
     // Levels whose end was checked.

@@ -7,6 +7,7 @@
 #include "core/SaveProgress.h"
 #include "feedback/AudioSetup.h"
 #include "level/LevelGenerator.h"
+#include "level/LevelMap.h"
 #include "level/LevelTable.h"
 #include "level/ObjectPooler.h"
 #include "movement/AdaptiveMover.h"
@@ -57,8 +58,10 @@ void BuildBootScene(cw::Scene& scene) {
     scene.CreateNode("AppManager").AddComponent<AppManager>();
 }
 
-void BuildManagersScene(cw::Scene& scene, std::optional<std::int32_t> endDegree) {
-    scene.CreateNode("GameManager").AddComponent<GameManager>().endDegree = endDegree;
+void BuildManagersScene(cw::Scene& scene, const cw::AppOptions& options) {
+    auto& manager = scene.CreateNode("GameManager").AddComponent<GameManager>();
+    manager.endDegree = options.endDegree;
+    manager.startLevel = options.startLevel;
 }
 
 // The run camera sits close behind and high above the avatar: the line from it to the top
@@ -165,13 +168,30 @@ void AddAutoPlayer(cw::Application& app) {
                        .AddComponent<AutoPlayer>(app.GetInput(), app.Options().levels.value_or(0));
     player.steer = !app.Options().noSteer;
     player.wallClock = [&app] { return app.WallMilliseconds(); };
-    player.onLevelDone = [](const AutoPlayer::LevelResult& r) {
+    player.onLevelDone = [ledgerRef = cw::WeakRef<ValueLedger>(&ledger),
+                          seed = app.Seed()](const AutoPlayer::LevelResult& r) {
         const std::optional<std::int64_t> rss = cw::ResidentKilobytes();
         std::printf("level %d: degree %d, point %d, collectable total %d, cubes %d, money %d, "
                     "frames %lld, wall %.1f ms, rss %s kB\n",
                     r.level, r.degree, r.point, r.collectableTotal, r.cubesCounted, r.money,
                     static_cast<long long>(r.frames), r.wallMilliseconds,
                     rss ? std::to_string(*rss).c_str() : "unknown");
+        // The level's books, for the balancing report (scripts/balance).
+        if (const ValueLedger* books = ledgerRef.Get()) {
+            const ValueLedger::Books& b = books->Current();
+            std::printf("books of level %d: seed %llu, pay %d, run %.2f s, stacked %lld, lost at "
+                        "front %lld "
+                        "(%d cubes), lost at the last slot %lld (%d cubes), spilled %lld (%d "
+                        "cubes), picked again %lld (%d cubes), deposited %lld (%d cubes), "
+                        "banked %lld\n",
+                        r.level, static_cast<unsigned long long>(seed), r.pay, r.runSeconds,
+                        static_cast<long long>(b.stacked), static_cast<long long>(b.lostAtFront),
+                        b.cubesLostAtFront, static_cast<long long>(b.lostAtLastSlot),
+                        b.cubesLostAtLastSlot, static_cast<long long>(b.spilled), b.cubesSpilled,
+                        static_cast<long long>(b.pickedAgain), b.cubesPickedAgain,
+                        static_cast<long long>(b.deposited), b.cubesDeposited,
+                        static_cast<long long>(b.banked));
+        }
         std::fflush(stdout);
     };
     player.onFinished = [&app, &world] {
@@ -318,14 +338,18 @@ cw::GameDefinition CubewayGame() {
         cw::World& world = app.GetWorld();
         templates::ApplyLayerContacts(world.Physics());
         world.RegisterScene({kBootScene, kBootSceneName, BuildBootScene});
-        world.RegisterScene({kManagersScene, kManagersSceneName,
-                             [endDegree = app.Options().endDegree](cw::Scene& scene) {
-                                 BuildManagersScene(scene, endDegree);
-                             }});
+        world.RegisterScene(
+            {kManagersScene, kManagersSceneName,
+             [options = app.Options()](cw::Scene& scene) { BuildManagersScene(scene, options); }});
         world.RegisterScene({kGameScene, kGameSceneName,
                              [data](cw::Scene& scene) { BuildGameScene(scene, *data); }});
         if (app.Options().autoplay) {
             AddAutoPlayer(app);
+        }
+        if (const auto level = app.Options().renderLevel) {
+            world.PersistentScene()
+                .CreateNode("LevelMap")
+                .AddComponent<LevelMap>(*level, app.Seed(), app.Options().out.value_or("map.png"));
         }
         AddStackDebugLine(app);
     };

@@ -19,6 +19,7 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <iostream>
 #include <thread>
 
@@ -77,7 +78,18 @@ RunningPlatform Application::Platform() {
 }
 
 std::optional<int> Application::Initialize(const GameDefinition& game) {
-    auto dir = PrepareDataDir(options_.dataDir);
+    std::optional<std::filesystem::path> wanted = options_.dataDir;
+    if (options_.scratchData && !wanted) {
+        std::string error;
+        if (auto made = ScratchDataDir::Make(error)) {
+            scratch_.emplace(std::move(*made));
+        } else {
+            Log().Error("{}", error);
+            return 2;
+        }
+        wanted = scratch_->Path();
+    }
+    auto dir = PrepareDataDir(wanted);
     if (!dir.dir) {
         Log().Error("{}", dir.error);
         return 2;
@@ -140,7 +152,7 @@ std::optional<int> Application::Initialize(const GameDefinition& game) {
     analytics_->SetEnabled(options_.analytics);
 
     input_ = std::make_unique<Input>();
-    audio_ = std::make_unique<Audio>(OpenAudioBackend(options_.headless));
+    audio_ = std::make_unique<Audio>(OpenAudioBackend(options_.headless || options_.offscreen));
 
     world_ = std::make_unique<World>(*random_);
     Services services;
@@ -195,6 +207,10 @@ void Application::StepFrame() {
 
 int Application::Run() {
     if (!options_.headless) {
+        if (options_.offscreen && std::getenv("SDL_VIDEODRIVER") == nullptr) {
+            // Drawn for a file, not for a person: no display is needed.
+            setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        }
         const auto failed =
             RunWindowed(*this, scriptPlayer_.get(),
                         rendererFactory_ ? rendererFactory_ : DefaultRendererFactory());

@@ -14,14 +14,17 @@
 #include "platform/app/CommandLine.h"
 #include "platform/render/FrameRenderer.h"
 #include "platform/runtime/Time.h"
+#include "platform/store/DataDir.h"
 #include "platform/store/Store.h"
 #include "platform/window/DebugLines.h"
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace cw {
@@ -40,6 +43,14 @@ class World;
 // Makes the renderer that draws the world into the window (called once the window's GL
 // context is current).
 using RendererFactory = std::function<std::unique_ptr<FrameRenderer>()>;
+
+// A drawn frame read back: width x height RGB pixels, rows bottom-first.
+struct FramePicture {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgb;
+};
+using FrameCaptured = std::function<void(const FramePicture&)>;
 
 // Where the game is running.
 enum class RunningPlatform { Desktop, IOS, Android };
@@ -100,6 +111,13 @@ public:
     // The game's lines on the desktop debug overlay (asked for only while it is shown).
     DebugLines& GetDebugLines() { return debugLines_; }
 
+    // A picture of the next frame the window draws, handed to done: width x height RGB
+    // pixels, rows bottom-first as GL reads them. Windowed runs only (a headless run draws
+    // nothing and never calls back); a later request replaces a pending one.
+    void CaptureNextFrame(FrameCaptured done) { frameCapture_ = std::move(done); }
+    // The pending request, taken (and so cleared) by the window loop after it draws.
+    FrameCaptured TakeFrameCapture() { return std::exchange(frameCapture_, nullptr); }
+
     // Milliseconds of wall-clock time since the application was made (the loop's clock,
     // for timing reports; game logic uses game time).
     double WallMilliseconds() const;
@@ -115,6 +133,9 @@ private:
     AppOptions options_;
     std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
     std::filesystem::path dataDir_;
+    // The throwaway data folder of a scratch run; declared before everything kept in it,
+    // so that it is removed last.
+    std::optional<ScratchDataDir> scratch_;
     std::uint64_t seed_ = 0;
     // Held for the life of the application; released after the store is closed.
     std::unique_ptr<DataDirLock> dataDirLock_;
@@ -127,6 +148,7 @@ private:
     std::unique_ptr<Audio> audio_;
     std::unique_ptr<World> world_;
     std::shared_ptr<ScriptPlayer> scriptPlayer_;
+    FrameCaptured frameCapture_;
     RendererFactory rendererFactory_;
     std::vector<std::function<void()>> quitHooks_;
     DebugLines debugLines_;

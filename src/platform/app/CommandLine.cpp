@@ -101,6 +101,11 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     auto* levelsOpt = cli.add_option("--levels", levels,
                                      "With --autoplay: play N levels (N at least 1), then quit")
                           ->type_name("N");
+    std::string startLevel;
+    auto* startLevelOpt =
+        cli.add_option("--start-level", startLevel,
+                       "Test tool, with --autoplay: a new save starts at level N (N at least 1)")
+            ->type_name("N");
     std::string endDegree;
     auto* endDegreeOpt = cli.add_option("--end-degree", endDegree,
                                         "Test tool: every level ends at success degree K (1 to 11)")
@@ -121,6 +126,19 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
                 },
                 "WIDTHxHEIGHT");
     cli.add_flag("--fullscreen", opts.fullscreen, "Start in desktop fullscreen");
+    std::string renderLevel;
+    auto* renderLevelOpt =
+        cli.add_option("--render-level", renderLevel,
+                       "Draw level N as a run would place it, seen from above, into --out FILE")
+            ->type_name("N")
+            ->excludes(autoplayOpt)
+            ->excludes(scriptOpt)
+            ->excludes("--headless");
+    std::string outFile;
+    auto* outOpt = cli.add_option("--out", outFile, "With --render-level: the PNG file to write")
+                       ->type_name("FILE")
+                       ->needs(renderLevelOpt);
+    renderLevelOpt->needs(outOpt);
     std::string benchFrames;
     auto* benchOpt =
         cli.add_option("--bench-frames", benchFrames,
@@ -178,10 +196,33 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
         }
         opts.levels = n;
     }
+    if (*startLevelOpt) {
+        std::int32_t n = 0;
+        check(ReadWholeNumber<std::int32_t>("--start-level", startLevel, 1,
+                                            std::numeric_limits<std::int32_t>::max(), n));
+        if (!*autoplayOpt) {
+            check("--start-level needs --autoplay: it is a tool for the computer player's runs");
+        }
+        opts.startLevel = n;
+    }
     if (*endDegreeOpt) {
         std::int32_t n = 0;
         check(ReadWholeNumber<std::int32_t>("--end-degree", endDegree, 1, 11, n));
         opts.endDegree = n;
+    }
+    if (*renderLevelOpt) {
+        std::int32_t n = 0;
+        check(ReadWholeNumber<std::int32_t>("--render-level", renderLevel, 1,
+                                            std::numeric_limits<std::int32_t>::max(), n));
+        opts.renderLevel = n;
+        const std::filesystem::path file(outFile);
+        std::error_code ec;
+        const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : ".";
+        if (outFile.empty()) {
+            check("--out must name a file, found an empty path");
+        } else if (!std::filesystem::is_directory(folder, ec)) {
+            check("--out " + outFile + ": the folder " + folder.string() + " does not exist");
+        }
     }
     std::int64_t benchCount = 0;
     if (*benchOpt) {
@@ -207,6 +248,16 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
         const auto size = ParseWindowSize(window);
         opts.windowWidth = size->first;
         opts.windowHeight = size->second;
+    }
+    if (*renderLevelOpt) {
+        // The map is a level placed in a new save at that level, drawn as fast as the
+        // frames go, offscreen, and nothing of it is kept but the picture.
+        opts.out = std::filesystem::path(outFile);
+        opts.startLevel = opts.renderLevel;
+        opts.fast = true;
+        opts.offscreen = true;
+        opts.scratchData = true;
+        opts.analytics = false;
     }
     if (*benchOpt) {
         // The benchmark measures real play: the computer player plays for as many levels

@@ -30,6 +30,9 @@ struct AppOptions {
     bool autoplay = false;
     // With autoplay: play this many levels, then quit.
     std::optional<std::int32_t> levels;
+    // A test tool (--start-level N, with autoplay): a new save (one with no stored level)
+    // starts at level N instead of 1, so that any level can be played first at a seed.
+    std::optional<std::int32_t> startLevel;
     // A test tool (--end-degree K, 1 to 11): every level ends at success degree K whatever
     // was banked, so that a picture of any ending can be taken on purpose.
     std::optional<std::int32_t> endDegree;
@@ -42,6 +45,15 @@ struct AppOptions {
     int windowHeight = 960;
     // Start in desktop fullscreen.
     bool fullscreen = false;
+    // A tool run (--render-level) draws for a file: the window needs no display (SDL's
+    // offscreen driver unless SDL_VIDEODRIVER says otherwise) ...
+    bool offscreen = false;
+    // ... and, without --data-dir, keeps its save in a throwaway folder of its own.
+    bool scratchData = false;
+    // --render-level N --out FILE: place level N as a run would and write a map of it
+    // seen from above to FILE (a PNG), then quit.
+    std::optional<std::int32_t> renderLevel;
+    std::optional<std::filesystem::path> out;
     // Windowed frame benchmark: autoplay this many frames unpaced, then print the frame
     // times, draw calls and start-up time (--bench-frames N; also sets frames and autoplay).
     std::optional<std::int64_t> benchFrames;

@@ -11,6 +11,8 @@ CameraView BlendViews(const CameraView& a, const CameraView& b, float t) {
     // slerp takes the shortest arc (it flips b's sign when the dot product is negative).
     out.rotation = glm::normalize(glm::slerp(a.rotation, b.rotation, f));
     out.fieldOfView = a.fieldOfView + (b.fieldOfView - a.fieldOfView) * f;
+    out.orthographicHeight =
+        a.orthographicHeight + (b.orthographicHeight - a.orthographicHeight) * f;
     return out;
 }
 

@@ -11,6 +11,9 @@ struct CameraView {
     Quat rotation = IdentityQuat();
     // Vertical field of view in degrees.
     float fieldOfView = 60.0f;
+    // Above 0: an orthographic lens that shows this many world units from the bottom of
+    // the picture to its top (the field of view is then not used).
+    float orthographicHeight = 0.0f;
 };
 
 // The view a fraction t (0 to 1) of the way from a to b: positions and fields of view

@@ -40,6 +40,7 @@ CameraView VirtualCamera::State() const {
     const Node& own = GetNode();
     CameraView view;
     view.fieldOfView = fieldOfView;
+    view.orthographicHeight = orthographicHeight;
     const Node* follow = follow_.Get();
     view.position = follow ? follow->Position() + followOffset : own.Position();
     view.rotation = own.Rotation();

@@ -25,6 +25,8 @@ public:
     int priority = 10;
     // Vertical field of view in degrees.
     float fieldOfView = 60.0f;
+    // Above 0: an orthographic lens this many world units tall (see CameraView).
+    float orthographicHeight = 0.0f;
     // Where the camera stands relative to its follow target, in world axes.
     Vec3 followOffset{0.0f};
     // The point looked at relative to the look-at target, in world axes.

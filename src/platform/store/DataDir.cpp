@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <system_error>
 
@@ -69,6 +70,33 @@ DataDirResult PrepareDataDir(const std::optional<std::filesystem::path>& command
                 fmt::format("data directory {} exists but is not a directory", dir.string())};
     }
     return chosen;
+}
+
+} // namespace cw
+
+namespace cw {
+
+std::optional<ScratchDataDir> ScratchDataDir::Make(std::string& error) {
+    std::error_code ec;
+    const std::filesystem::path base = std::filesystem::temp_directory_path(ec);
+    if (ec) {
+        error = "no temporary folder for a scratch data folder: " + ec.message();
+        return std::nullopt;
+    }
+    std::string pattern = (base / "cubeway-scratch-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) {
+        error = fmt::format("cannot make a scratch data folder in {}: {}", base.string(),
+                            std::generic_category().message(errno));
+        return std::nullopt;
+    }
+    return ScratchDataDir(std::filesystem::path(pattern));
+}
+
+ScratchDataDir::~ScratchDataDir() {
+    if (!path_.empty()) {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
 }
 
 } // namespace cw

@@ -26,6 +26,25 @@ struct DataDirResult {
 DataDirResult ChooseDataDir(const std::optional<std::filesystem::path>& commandLine,
                             const EnvReader& env);
 
+// A new, empty data folder of its own under the system's temporary folder, removed with
+// everything in it when the value goes: for tools that must not touch a player's save.
+class ScratchDataDir {
+public:
+    // Makes the folder; nothing (with error set) when it cannot.
+    static std::optional<ScratchDataDir> Make(std::string& error);
+    ScratchDataDir(ScratchDataDir&& other) noexcept : path_(std::move(other.path_)) {
+        other.path_.clear();
+    }
+    ScratchDataDir& operator=(ScratchDataDir&&) = delete;
+    ScratchDataDir(const ScratchDataDir&) = delete;
+    ~ScratchDataDir();
+    const std::filesystem::path& Path() const { return path_; }
+
+private:
+    explicit ScratchDataDir(std::filesystem::path path) : path_(std::move(path)) {}
+    std::filesystem::path path_;
+};
+
 // Chooses the data directory and creates it when missing.
 DataDirResult PrepareDataDir(const std::optional<std::filesystem::path>& commandLine,
                              const EnvReader& env = ProcessEnv());

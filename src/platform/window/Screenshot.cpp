@@ -40,18 +40,27 @@ std::optional<std::string> WriteBottomUpPng(const std::filesystem::path& file, i
     return std::nullopt;
 }
 
+std::optional<std::string> ReadFramebuffer(int width, int height, std::vector<std::uint8_t>& rgb) {
+    if (width <= 0 || height <= 0) {
+        return fmt::format("the frame is {}x{} pixels", width, height);
+    }
+    rgb.resize(static_cast<std::size_t>(width) * 3 * static_cast<std::size_t>(height));
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+    if (const GLenum error = glGetError(); error != GL_NO_ERROR) {
+        return fmt::format("reading the frame failed (GL error 0x{:x})", error);
+    }
+    return std::nullopt;
+}
+
 std::optional<std::string> CaptureFramebuffer(const std::filesystem::path& file, int width,
                                               int height) {
     if (width <= 0 || height <= 0) {
         return WriteBottomUpPng(file, width, height, {});
     }
-    std::vector<std::uint8_t> rgb(static_cast<std::size_t>(width) * 3 *
-                                  static_cast<std::size_t>(height));
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
-    if (const GLenum error = glGetError(); error != GL_NO_ERROR) {
-        return fmt::format("cannot write screenshot {}: reading the frame failed (GL error 0x{:x})",
-                           file.string(), error);
+    std::vector<std::uint8_t> rgb;
+    if (auto failed = ReadFramebuffer(width, height, rgb)) {
+        return fmt::format("cannot write screenshot {}: {}", file.string(), *failed);
     }
     return WriteBottomUpPng(file, width, height, rgb);
 }

@@ -16,6 +16,10 @@ namespace cw {
 std::optional<std::string> WriteBottomUpPng(const std::filesystem::path& file, int width,
                                             int height, const std::vector<std::uint8_t>& rgb);
 
+// Reads the current GL read buffer (the back buffer after drawing) at width x height into
+// rgb (rows bottom-first); returns an error text when it cannot.
+std::optional<std::string> ReadFramebuffer(int width, int height, std::vector<std::uint8_t>& rgb);
+
 // Reads the current GL read buffer (the back buffer after drawing) at width x height
 // and writes it to a PNG; returns an error text when it cannot.
 std::optional<std::string> CaptureFramebuffer(const std::filesystem::path& file, int width,

@@ -196,6 +196,14 @@ std::optional<std::string> RunWindowed(Application& app, ScriptPlayer* script,
         app.StepFrame();
         ++frames;
         const WindowSize drawable = draw();
+        if (const FrameCaptured captured = app.TakeFrameCapture()) {
+            FramePicture picture{drawable.width, drawable.height, {}};
+            if (auto failed = ReadFramebuffer(drawable.width, drawable.height, picture.rgb)) {
+                Log().Error("Window: no picture of the frame: {}", *failed);
+            } else {
+                captured(picture);
+            }
+        }
         if (benchmarking) {
             bench.frameDrawCalls.push_back(renderer->DrawCalls());
         }

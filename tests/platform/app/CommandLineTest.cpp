@@ -15,9 +15,9 @@ cw::ParsedCommandLine Parse(std::vector<std::string> args) {
 }
 
 TEST(CommandLine, ReadsEveryOption) {
-    const auto parsed =
-        Parse({"--headless", "--fast", "--frames", "300", "--data-dir", "/tmp/x", "--seed", "42",
-               "--no-analytics", "--end-degree", "11", "--autoplay", "--no-steer"});
+    const auto parsed = Parse({"--headless", "--fast", "--frames", "300", "--data-dir", "/tmp/x",
+                               "--seed", "42", "--no-analytics", "--end-degree", "11", "--autoplay",
+                               "--no-steer", "--start-level", "7"});
     ASSERT_TRUE(parsed.options);
     const cw::AppOptions& o = *parsed.options;
     EXPECT_TRUE(o.headless);
@@ -30,6 +30,7 @@ TEST(CommandLine, ReadsEveryOption) {
     EXPECT_FALSE(o.assetsDir);
     EXPECT_TRUE(o.autoplay);
     EXPECT_TRUE(o.noSteer);
+    EXPECT_EQ(o.startLevel, 7);
 }
 
 TEST(CommandLine, DefaultsLeaveOptionalValuesUnset) {
@@ -62,7 +63,13 @@ INSTANTIATE_TEST_SUITE_P(
                     BadCase{{"--bogus"}, "--bogus"}, BadCase{{"--end-degree", "0"}, "--end-degree"},
                     BadCase{{"--end-degree", "12"}, "--end-degree"},
                     BadCase{{"--assets", "/no/such/dir"}, "/no/such/dir"},
-                    BadCase{{"--data-dir"}, "--data-dir"}, BadCase{{"--no-steer"}, "--autoplay"}));
+                    BadCase{{"--data-dir"}, "--data-dir"}, BadCase{{"--no-steer"}, "--autoplay"},
+                    BadCase{{"--render-level", "3"}, "--out"},
+                    BadCase{{"--out", "/tmp/map.png"}, "--render-level"},
+                    BadCase{{"--render-level", "3", "--out", "/tmp/m.png", "--autoplay"},
+                            "--autoplay"},
+                    BadCase{{"--render-level", "0", "--out", "/tmp/m.png"},
+                            "--render-level must be at least 1, found 0"}));
 
 // Every numeric option names its own range; values beyond the type are refused, not cut.
 TEST(CommandLine, NumbersOutsideTheirRangeAreRefusedWithThatRange) {
@@ -90,6 +97,9 @@ TEST(CommandLine, NumbersOutsideTheirRangeAreRefusedWithThatRange) {
         {{"--autoplay", "--levels", "2147483648"},
          "--levels must be at most 2147483647, found 2147483648"},
         {{"--levels", "5"}, "--levels needs --autoplay: the computer player plays the levels"},
+        {{"--autoplay", "--start-level", "0"}, "--start-level must be at least 1, found 0"},
+        {{"--start-level", "3"},
+         "--start-level needs --autoplay: it is a tool for the computer player's runs"},
         {{"--bench-frames", "0"}, "--bench-frames must be at least 1, found 0"},
         {{"--data-dir", ""}, "--data-dir must name a folder, found an empty path"},
     };
