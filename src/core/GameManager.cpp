@@ -138,13 +138,14 @@ void GameManager::GetModelData() {
         return;
     }
     if (startLevel) {
-        if (store->HasKey(storekeys::kLevel)) {
+        if (store->HasKey(cubeway::storekeys::kLevel)) {
             Log().Warning("GameManager: --start-level {} ignored: the save {} already holds "
                           "level {}",
-                          *startLevel, store->File().string(), store->GetInt(storekeys::kLevel));
+                          *startLevel, store->File().string(),
+                          store->GetInt(cubeway::storekeys::kLevel));
         } else {
             Log().Info("GameManager: a new save starts at level {} (--start-level)", *startLevel);
-            store->SetInt(storekeys::kLevel, *startLevel);
+            store->SetInt(cubeway::storekeys::kLevel, *startLevel);
         }
     }
     model = std::make_unique<Model>(*store);

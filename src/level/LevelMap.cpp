@@ -15,7 +15,7 @@
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/window/Screenshot.h"
-#include "scenes/templates/Tags.h"
+#include "defines/Tags.h"
 #include "stack/StackObject.h"
 
 #include <fmt/format.h>
@@ -173,7 +173,7 @@ void LevelMap::Prepare() {
     scene->ForEachNode([&](cw::Node& node) {
         const auto* cube = node.GetComponent<qv::tarn::globalDefines::StackObject>();
         if (cube != nullptr && cube != first && node.ActiveInHierarchy() &&
-            node.CompareTag(cw::tags::kPick) && node.Position().z >= zStart_ &&
+            node.CompareTag(cubeway::tags::kPick) && node.Position().z >= zStart_ &&
             node.Position().z < zEnd &&
             std::abs(node.Position().x) * 2.0f <= static_cast<float>(kStripWidthUnits)) {
             ++drawn_;
