@@ -23,6 +23,7 @@
 #include "platform/runtime/SceneLoadAudit.h"
 #include "platform/runtime/World.h"
 #include "platform/services/ResidentMemory.h"
+#include "scenes/art/GameArt.h"
 #include "scenes/templates/AvatarTemplate.h"
 #include "scenes/templates/CubeTemplate.h"
 #include "scenes/templates/DisplayCubeTemplate.h"
@@ -314,6 +315,7 @@ cw::GameDefinition CubewayGame() {
         data->sprites = ui::MakeUiSprites(resources);
         return std::nullopt;
     };
+    game.registerArt = art::RegisterGameArt;
     game.setup = [data](cw::Application& app) {
         cw::World& world = app.GetWorld();
         cw::ApplyLayerContacts(world.Physics());
