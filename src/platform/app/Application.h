@@ -4,9 +4,10 @@
 // file, haptics, analytics, resources) and the World, and runs the main loop on a
 // backend: headless (--headless), or the game's window (platform/window/WindowedLoop.h).
 //
-// Start-up order: command line, data directory, log file, the game's authored data
-// (checked before the store is opened, so bad data never touches a save), the store,
-// the world and the game's scenes, then the first scene is loaded.
+// Start-up order: command line, data directory, log file, the game's art (meshes, poses
+// and particle looks registered and checked), the game's authored data (checked before
+// the store is opened, so bad data never touches a save), the store, the world and the
+// game's scenes, then the first scene is loaded.
 //
 // Every frame the input takes the events its source received since the previous frame
 // (Input::BeginFrame) right before World::Frame, so the whole frame sees one fixed input

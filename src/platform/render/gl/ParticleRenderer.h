@@ -1,10 +1,10 @@
 #pragma once
 
 // The particle effects of cw::ParticleSystem: simulated on the CPU once per world frame
-// by the game time gone since the last one and drawn as camera-facing quads, every particle of
-// every system in one instanced draw, each with the look its kind has in ParticleLooks. Each
-// system's randomness comes from a seed of its own (its node's name and kind), so a run looks the
-// same every time.
+// by the game time gone since the last one and drawn as camera-facing quads, every
+// particle of every system in one instanced draw, each with the look its kind has in
+// ParticleLooks. Each system's randomness comes from a seed of its own (its node's name
+// and kind), so a run looks the same every time.
 #include "platform/render/gl/GlShader.h"
 #include "platform/render/gl/ParticleLooks.h"
 #include "platform/runtime/Math.h"
