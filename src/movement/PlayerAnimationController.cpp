@@ -75,8 +75,9 @@ void PlayerAnimationController::OnFrame() {
     if (!hasStarted_) {
         return;
     }
+    static const std::string kPush(AnimationStateName(E_PLAYER_ANIM_STATE::Push));
     cw::Animator* anim = animator_.Get();
-    if (anim && anim->GetBool("Push")) {
+    if (anim && anim->GetBool(kPush)) {
         SetPlayerAnimation(E_PLAYER_ANIM_STATE::Run, true);
     }
 }

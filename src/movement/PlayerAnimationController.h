@@ -7,8 +7,11 @@
 #include "platform/runtime/Component.h"
 #include "platform/runtime/WeakRef.h"
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace cw {
@@ -30,11 +33,24 @@ enum class E_PLAYER_ANIM_STATE : std::int32_t {
     Length = 6,
 };
 
+// The name of each state's boolean parameter in the avatar's animation controller, at the
+// state's value. The scene's AnimationStates, the animator's authored states and the
+// avatar's poses (scenes/art) are all made from these names.
+inline constexpr std::array<std::string_view, static_cast<std::size_t>(E_PLAYER_ANIM_STATE::Length)>
+    kAnimationStateNames{"Push", "Run", "ReactBack", "Climb", "Dance", "Jump"};
+
+// The parameter name of a state (Length has none).
+constexpr std::string_view AnimationStateName(E_PLAYER_ANIM_STATE state) {
+    const auto index = static_cast<std::size_t>(state);
+    return index < kAnimationStateNames.size() ? kAnimationStateNames[index] : std::string_view{};
+}
+
 class PlayerAnimationController final : public cw::Component {
 public:
     // Names of the state machine's boolean parameters, one per state at the state's value
     // (entry 0 must be "Push").
-    std::vector<std::string> AnimationStates{"Push", "Run", "ReactBack", "Climb", "Dance", "Jump"};
+    std::vector<std::string> AnimationStates =
+        std::vector<std::string>(kAnimationStateNames.begin(), kAnimationStateNames.end());
     // The parameter name set last.
     std::string state;
 

@@ -24,6 +24,7 @@
 #include "platform/runtime/SceneLoadAudit.h"
 #include "platform/runtime/World.h"
 #include "platform/services/ResidentMemory.h"
+#include "scenes/art/GameArt.h"
 #include "scenes/templates/AvatarTemplate.h"
 #include "scenes/templates/CubeTemplate.h"
 #include "scenes/templates/DisplayCubeTemplate.h"
@@ -334,6 +335,7 @@ cw::GameDefinition CubewayGame() {
         data->sprites = ui::MakeUiSprites(resources);
         return std::nullopt;
     };
+    game.registerArt = art::RegisterGameArt;
     game.setup = [data](cw::Application& app) {
         cw::World& world = app.GetWorld();
         templates::ApplyLayerContacts(world.Physics());

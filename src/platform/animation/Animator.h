@@ -1,7 +1,7 @@
 #pragma once
 
-// An animation state machine driven by named boolean parameters (the avatar's "Push",
-// "Run", "Jump" ...). The game sets parameters; the state whose parameter is on plays.
+// An animation state machine driven by named boolean parameters, one per state of the
+// game's figure. The game sets parameters; the state whose parameter is on plays.
 //
 // States are authored with a clip: its length in seconds, whether it loops, and an
 // optional clip-end event. Every frame the machine looks at which parameter is on (the
@@ -57,6 +57,8 @@ public:
     bool SetClipEndEvent(const std::string& name, std::function<void()> onClipEnd);
     // The authored state of this name, or nullptr.
     const AnimatorState* FindState(const std::string& name) const;
+    // Every authored state, in the order authored.
+    const std::vector<AnimatorState>& States() const { return states_; }
 
     // ---- playback (as of the last frame) --------------------------------------------------
     // The state whose clip is playing, or empty when no parameter is on.

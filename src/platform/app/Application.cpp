@@ -4,6 +4,7 @@
 #include "platform/app/ScriptPlayer.h"
 #include "platform/audio/Audio.h"
 #include "platform/input/Input.h"
+#include "platform/render/ArtRegistry.h"
 #include "platform/runtime/World.h"
 #include "platform/services/Analytics.h"
 #include "platform/services/Haptics.h"
@@ -77,6 +78,28 @@ RunningPlatform Application::Platform() {
 #endif
 }
 
+std::optional<std::string> Application::RegisterArt(const GameDefinition& game) {
+    auto art = std::make_shared<ArtRegistry>();
+    if (game.registerArt) {
+        game.registerArt(*art);
+    }
+    const std::vector<std::string> problems = art->Problems();
+    if (!problems.empty()) {
+        std::string text = "the game's art does not register: " + problems.front();
+        for (std::size_t i = 1; i < problems.size(); ++i) {
+            text += "; " + problems[i];
+        }
+        return text;
+    }
+    // A node asking for art nobody registered stops the game as a start-up error does.
+    art->onMissing = [this](const std::string& error) {
+        Log().Error("{}", error);
+        RequestQuit(2);
+    };
+    art_ = std::move(art);
+    return std::nullopt;
+}
+
 std::optional<int> Application::Initialize(const GameDefinition& game) {
     std::optional<std::filesystem::path> wanted = options_.dataDir;
     if (options_.scratchData && !wanted) {
@@ -137,6 +160,11 @@ std::optional<int> Application::Initialize(const GameDefinition& game) {
     Log().Info("assets from {}", Printable(root.value->string()));
     resources_ = std::make_unique<Resources>(*root.value);
 
+    if (auto error = RegisterArt(game)) {
+        Log().Error("{}", *error);
+        return 2;
+    }
+
     // Authored data is checked before the store is opened: bad data never touches a save.
     if (game.loadData) {
         if (auto error = game.loadData(*resources_)) {
@@ -163,6 +191,8 @@ std::optional<int> Application::Initialize(const GameDefinition& game) {
     services.resources = resources_.get();
     services.input = input_.get();
     services.audio = audio_.get();
+    // Without registrations of its own a game's nodes are not checked against them.
+    services.art = game.registerArt ? art_.get() : nullptr;
     world_->SetServices(services);
 
     World* world = world_.get();
@@ -213,7 +243,7 @@ int Application::Run() {
         }
         const auto failed =
             RunWindowed(*this, scriptPlayer_.get(),
-                        rendererFactory_ ? rendererFactory_ : DefaultRendererFactory());
+                        rendererFactory_ ? rendererFactory_ : DefaultRendererFactory(art_));
         if (failed) {
             Log().Error("{} (run with --headless to play without a window)", *failed);
             RequestQuit(1);

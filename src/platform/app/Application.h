@@ -4,9 +4,10 @@
 // file, haptics, analytics, resources) and the World, and runs the main loop on a
 // backend: headless (--headless), or the game's window (platform/window/WindowedLoop.h).
 //
-// Start-up order: command line, data directory, log file, the game's authored data
-// (checked before the store is opened, so bad data never touches a save), the store,
-// the world and the game's scenes, then the first scene is loaded.
+// Start-up order: command line, data directory, log file, the game's art (meshes, poses
+// and particle looks registered and checked), the game's authored data (checked before
+// the store is opened, so bad data never touches a save), the store, the world and the
+// game's scenes, then the first scene is loaded.
 //
 // Every frame the input takes the events its source received since the previous frame
 // (Input::BeginFrame) right before World::Frame, so the whole frame sees one fixed input
@@ -31,6 +32,7 @@ namespace cw {
 
 class Analytics;
 class Application;
+struct ArtRegistry;
 class Audio;
 class DataDirLock;
 class Haptics;
@@ -60,6 +62,10 @@ struct GameDefinition {
     // Reads and checks the authored data, before the store is opened. Returns an error
     // message (naming the file, record and field) to stop start-up with exit status 2.
     std::function<std::optional<std::string>(Resources&)> loadData;
+    // Registers the game's meshes, poses and particle looks, before anything else starts
+    // (see platform/render/ArtRegistry.h). A problem with them stops start-up with exit
+    // status 2; so does a node asking for art nobody registered, when it asks.
+    std::function<void(ArtRegistry&)> registerArt;
     // Registers the scenes (and anything else the game adds) once the world exists.
     std::function<void(Application&)> setup;
     // The game's rule of progress: a save behind its backup is replaced by the backup.
@@ -88,7 +94,8 @@ public:
     // Called once when the application quits, after the components' quit hooks.
     void AddQuitHook(std::function<void()> hook);
 
-    // The renderer of windowed runs; set before Run (default: DefaultRendererFactory()).
+    // The renderer of windowed runs; set before Run (default: DefaultRendererFactory(),
+    // drawing the game's registered art).
     void SetRendererFactory(RendererFactory factory) { rendererFactory_ = std::move(factory); }
 
     // Advances exactly one frame, input first (tests and tools drive the loop themselves).
@@ -103,6 +110,8 @@ public:
     Haptics& GetHaptics() { return *haptics_; }
     Analytics& GetAnalytics() { return *analytics_; }
     Resources& GetResources() { return *resources_; }
+    // The game's registered meshes, poses and particle looks.
+    const std::shared_ptr<const ArtRegistry>& GetArt() const { return art_; }
     // Sound effects and music (headless without a sound card or with --headless).
     Audio& GetAudio() { return *audio_; }
     // The input; backends and scripted players inject events into its Source().
@@ -128,6 +137,8 @@ public:
     static RunningPlatform Platform();
 
 private:
+    // Builds the registry of the game's art; the error text when it is not sound.
+    std::optional<std::string> RegisterArt(const GameDefinition& game);
     void Shutdown();
 
     AppOptions options_;
@@ -141,6 +152,7 @@ private:
     std::unique_ptr<DataDirLock> dataDirLock_;
     std::unique_ptr<Random> random_;
     std::unique_ptr<Resources> resources_;
+    std::shared_ptr<const ArtRegistry> art_;
     std::unique_ptr<Store> store_;
     std::unique_ptr<Haptics> haptics_;
     std::unique_ptr<Analytics> analytics_;

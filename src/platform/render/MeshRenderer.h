@@ -17,10 +17,16 @@ public:
     explicit MeshSlot(SharedMesh mesh = nullptr) : mesh_(std::move(mesh)) {}
     // The shape shown, or nullptr for none.
     const SharedMesh& GetMesh() const { return mesh_; }
-    void SetMesh(SharedMesh mesh) { mesh_ = std::move(mesh); }
+    // Shows another shape; once created, its name is checked against the game's
+    // registered meshes (see ArtRegistry.h).
+    void SetMesh(SharedMesh mesh);
+
+    // Checks the shape's name against the game's registered meshes.
+    void OnCreate() override;
 
 private:
     SharedMesh mesh_;
+    bool created_ = false;
 };
 
 class MeshRenderer final : public Component {

@@ -1,8 +1,8 @@
 #pragma once
 
 // A particle effect as the game's rules see it: it is played and stopped, and tells
-// whether it is playing. The renderer draws the particles of playing systems from the
-// system's kind (confetti, sparks ...).
+// whether it is playing. The renderer draws the particles of playing systems with the
+// look the game registered for the system's kind (see ArtRegistry.h).
 #include "platform/runtime/Component.h"
 
 #include <string>
@@ -12,7 +12,7 @@ namespace cw {
 
 class ParticleSystem final : public Component {
 public:
-    explicit ParticleSystem(std::string kind = "sparks", bool playOnActivate = false)
+    explicit ParticleSystem(std::string kind, bool playOnActivate = false)
         : kind_(std::move(kind)), playOnActivate_(playOnActivate) {}
 
     // Starts emitting (again from the start when already playing).
@@ -28,6 +28,8 @@ public:
     // The effect's look, chosen by the renderer.
     const std::string& Kind() const { return kind_; }
 
+    // Checks the kind against the game's registered looks.
+    void OnCreate() override;
     void OnActivate() override {
         if (playOnActivate_) {
             Play();

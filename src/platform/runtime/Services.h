@@ -6,6 +6,7 @@
 namespace cw {
 
 class Application;
+struct ArtRegistry;
 class Analytics;
 class Audio;
 class Haptics;
@@ -23,6 +24,8 @@ struct Services {
     Input* input = nullptr;
     // Sound effects and music.
     Audio* audio = nullptr;
+    // The game's meshes, poses and particle looks (platform/render/ArtRegistry.h).
+    const ArtRegistry* art = nullptr;
 };
 
 } // namespace cw

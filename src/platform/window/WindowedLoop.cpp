@@ -117,8 +117,8 @@ void PrintBench(const FrameBench& bench) {
 
 } // namespace
 
-RendererFactory DefaultRendererFactory() {
-    return [] { return MakeGlRenderer(); };
+RendererFactory DefaultRendererFactory(std::shared_ptr<const ArtRegistry> art) {
+    return [art = std::move(art)] { return MakeGlRenderer(art); };
 }
 
 std::optional<std::string> RunWindowed(Application& app, ScriptPlayer* script,

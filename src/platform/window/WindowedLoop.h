@@ -13,15 +13,18 @@
 // drawn main screen are printed.
 #include "platform/app/Application.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 
 namespace cw {
 
 class ScriptPlayer;
+struct ArtRegistry;
 
-// The renderer a windowed run uses when the game gives none: the GL renderer.
-RendererFactory DefaultRendererFactory();
+// The renderer a windowed run uses when the game gives none: the GL renderer, drawing the
+// game's registered art.
+RendererFactory DefaultRendererFactory(std::shared_ptr<const ArtRegistry> art);
 
 // Runs app in a window until a quit is requested or the frame limit is reached. While
 // it runs, script (when given) writes its screenshots from the window. Returns an error

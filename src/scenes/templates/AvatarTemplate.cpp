@@ -11,11 +11,13 @@
 #include "platform/runtime/Node.h"
 #include "platform/touch/ConstrainToCollider.h"
 #include "platform/touch/DragTranslate.h"
+#include "scenes/art/ArtNames.h"
 #include "scenes/templates/TemplateParts.h"
 #include "stack/PlayerCollision.h"
 #include "stack/StackManager.h"
 
 #include <memory>
+#include <string>
 
 namespace cubeway::scenes::templates {
 
@@ -59,27 +61,30 @@ cw::Template AvatarTemplate::Make(StackManager& stackManager, BoxCollider& bound
                                          Vec3{0.0f, kAvatarHeight * 0.5f, 0.0f});
 
         auto& animator = avatar.AddComponent<Animator>();
-        animator.AddState("Push", 0.9f, true);
-        animator.AddState("Run", 0.7f, true);
-        animator.AddState("ReactBack", kReactBackClip, false);
-        animator.AddState("Climb", 1.0f, true);
-        animator.AddState("Dance", 1.6f, true);
-        animator.AddState("Jump", kJumpClip, false);
+        using State = E_PLAYER_ANIM_STATE;
+        const auto name = [](State state) { return std::string(AnimationStateName(state)); };
+        animator.AddState(name(State::Push), 0.9f, true);
+        animator.AddState(name(State::Run), 0.7f, true);
+        animator.AddState(name(State::ReactBack), kReactBackClip, false);
+        animator.AddState(name(State::Climb), 1.0f, true);
+        animator.AddState(name(State::Dance), 1.6f, true);
+        animator.AddState(name(State::Jump), kJumpClip, false);
 
         // The stack manager is set before the creation hooks run: the animation chooser
         // takes it from here when it is created.
         auto& collision = avatar.AddComponent<PlayerCollision>();
         collision.stackManager = manager.Get();
-        animator.SetClipEndEvent("Jump", [c = WeakRef<PlayerCollision>(&collision)] {
+        animator.SetClipEndEvent(name(State::Jump), [c = WeakRef<PlayerCollision>(&collision)] {
             if (c) {
                 c->JumpCallBack();
             }
         });
-        animator.SetClipEndEvent("ReactBack", [c = WeakRef<PlayerCollision>(&collision)] {
-            if (c) {
-                c->ReactBackCallBack();
-            }
-        });
+        animator.SetClipEndEvent(name(State::ReactBack),
+                                 [c = WeakRef<PlayerCollision>(&collision)] {
+                                     if (c) {
+                                         c->ReactBackCallBack();
+                                     }
+                                 });
         avatar.AddComponent<PlayerAnimationController>();
         avatar.AddComponent<Player>();
         avatar.AddComponent<DragTranslate>(kUnitsPerScreenWidth, kAxisSpeed);
@@ -89,7 +94,8 @@ cw::Template AvatarTemplate::Make(StackManager& stackManager, BoxCollider& bound
         Node& body = avatar.CreateChild("body");
         parts::ExpectSlot(body, slots::kAvatarBody);
         body.SetLocalPosition({0.0f, kAvatarHeight * 0.5f, 0.0f});
-        body.AddComponent<MeshSlot>(std::make_shared<const Mesh>("avatar"));
+        body.AddComponent<MeshSlot>(
+            std::make_shared<const Mesh>(std::string(scenes::art::kAvatarMesh)));
         body.AddComponent<MeshRenderer>(AvatarMaterial());
     });
 }

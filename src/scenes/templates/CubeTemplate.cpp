@@ -5,6 +5,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/TextLabel.h"
 #include "platform/runtime/Node.h"
+#include "scenes/art/ArtNames.h"
 #include "stack/StackObject.h"
 
 #include <array>
@@ -65,7 +66,7 @@ const std::vector<cw::SharedMesh>& CubeAssets::Meshes() {
     static const std::vector<cw::SharedMesh> meshes = [] {
         std::vector<cw::SharedMesh> built;
         for (int rank = 0; rank < kRankCount; ++rank) {
-            built.push_back(std::make_shared<const cw::Mesh>("cube_rank_" + std::to_string(rank)));
+            built.push_back(std::make_shared<const cw::Mesh>(scenes::art::CubeMeshName(rank)));
         }
         return built;
     }();

@@ -9,6 +9,7 @@
 #include "platform/render/gl/SceneCollector.h"
 #include "platform/runtime/World.h"
 #include "platform/services/Random.h"
+#include "scenes/art/GameArt.h"
 
 #include <gtest/gtest.h>
 
@@ -22,8 +23,17 @@ using cw::Vec3;
 using cw::Vec4;
 using cw::gl::AvatarPart;
 using cw::gl::AvatarPose;
-using cw::gl::PartTransforms;
-using cw::gl::PoseOf;
+
+// The game's poses and figure.
+const cw::ArtRegistry& Art() {
+    return *cubeway::scenes::art::GameArt();
+}
+AvatarPose PoseOf(std::string_view state, double seconds) {
+    return Art().poses.PoseOf(state, seconds);
+}
+std::array<cw::Mat4, cw::gl::kAvatarPartCount> PartTransforms(const AvatarPose& pose) {
+    return cw::gl::PartTransforms(pose, Art().figure);
+}
 
 Vec3 At(const cw::Mat4& m, const Vec3& p) {
     return Vec3{m * Vec4{p, 1.0f}};
@@ -118,7 +128,7 @@ TEST(AvatarPoseTest, RunningStridesAlternateOverTheCycle) {
 }
 
 TEST(AvatarRigTest, AStateChangeBlendsOverAShortTimeFromTheOldPose) {
-    cw::gl::AvatarRig rig;
+    cw::gl::AvatarRig rig(Art().poses, Art().figure);
     const int key = 0;
     const double t0 = 10.0;
     rig.Track(&key, "Run", t0 - 1.0);
@@ -135,7 +145,7 @@ TEST(AvatarRigTest, AStateChangeBlendsOverAShortTimeFromTheOldPose) {
 }
 
 TEST(AvatarRigTest, AFigureNotSeenForAFrameIsForgottenAndStartsFresh) {
-    cw::gl::AvatarRig rig;
+    cw::gl::AvatarRig rig(Art().poses, Art().figure);
     const int key = 0;
     rig.Track(&key, "Run", 1.0);
     rig.ForgetUnseen();
@@ -182,7 +192,7 @@ struct AvatarWorld : testing::Test {
 };
 
 TEST_F(AvatarWorld, TheAvatarDrawIsReplacedByItsFivePartsInItsMaterial) {
-    cw::gl::AvatarRig rig;
+    cw::gl::AvatarRig rig(Art().poses, Art().figure);
     const cw::gl::SceneSnapshot snapshot = Expanded(rig);
     int torso = 0, limbs = 0, cubes = 0;
     for (const cw::gl::MeshDraw& draw : snapshot.meshes) {
@@ -220,13 +230,13 @@ TEST_F(AvatarWorld, ThePartsFollowTheAnimatorsPlayingState) {
     animator->SetBool("Run", true);
     world.Frame(cw::SecondsToTicks(0.2));
     ASSERT_EQ(animator->PlayingState(), "Run");
-    cw::gl::AvatarRig running;
+    cw::gl::AvatarRig running(Art().poses, Art().figure);
     const auto run = limbModels(running);
     animator->SetBool("Run", false);
     animator->SetBool("Dance", true);
     world.Frame(cw::SecondsToTicks(0.0));
     ASSERT_EQ(animator->PlayingState(), "Dance");
-    cw::gl::AvatarRig dancing;
+    cw::gl::AvatarRig dancing(Art().poses, Art().figure);
     const auto dance = limbModels(dancing);
     ASSERT_EQ(run.size(), 4u);
     ASSERT_EQ(dance.size(), 4u);

@@ -15,6 +15,7 @@
 #include "platform/runtime/World.h"
 #include "platform/services/Log.h"
 #include "platform/services/Random.h"
+#include "scenes/art/GameArt.h"
 
 #include <SDL.h>
 #include <epoxy/gl.h>
@@ -50,7 +51,7 @@ protected:
             GTEST_SKIP() << "no GL 3.3 core context: " << gl.error;
         }
         SDL_GL_MakeCurrent(gl.window, gl.context);
-        renderer = cw::MakeGlRenderer();
+        renderer = cw::MakeGlRenderer(cubeway::scenes::art::GameArt());
         const auto error = renderer->Initialize();
         ASSERT_FALSE(error.has_value()) << *error;
     }

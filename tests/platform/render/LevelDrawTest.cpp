@@ -8,6 +8,7 @@
 #include "platform/render/gl/GlRenderer.h"
 #include "platform/render/gl/MeshLibrary.h"
 #include "platform/services/Log.h"
+#include "scenes/art/GameArt.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -45,7 +46,7 @@ TEST_F(LevelDrawTest, EveryMeshOfALevelHasABuilder) {
     const std::set<std::string> names = MeshNames(level.world);
     // The platform, gates, obstacles, level end and cubes.
     EXPECT_GT(names.size(), 20u);
-    const auto& known = cw::gl::KnownMeshNames();
+    const auto& known = cubeway::scenes::art::GameArt()->meshes.Names();
     for (const std::string& name : names) {
         EXPECT_NE(std::find(known.begin(), known.end(), name), known.end()) << name;
     }
@@ -70,7 +71,7 @@ TEST_F(LevelDrawTest, AFrameOfTheRunCostsAtMostSixtyDrawCalls) {
     }
     {
         cw::LogCapture log;
-        auto renderer = cw::MakeGlRenderer();
+        auto renderer = cw::MakeGlRenderer(cubeway::scenes::art::GameArt());
         const auto error = renderer->Initialize();
         ASSERT_FALSE(error.has_value()) << *error;
         // The run camera's framing: behind and above the start, looking down the run.

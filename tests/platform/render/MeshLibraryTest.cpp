@@ -1,7 +1,11 @@
-// The renderer's own shapes: every builder makes closed-looking geometry whose winding
-// agrees with its normals (so back-face culling keeps the outside), unit shapes stay in
-// the unit box their nodes scale, and the cube ranks differ in detail.
+// The game's shapes as the renderer's mesh registry builds them: every builder makes
+// closed-looking geometry whose winding agrees with its normals (so back-face culling
+// keeps the outside), unit shapes stay in the unit box their nodes scale, and the cube
+// ranks differ in detail.
 #include "platform/render/gl/MeshLibrary.h"
+
+#include "defines/ObjHierarcy.h"
+#include "scenes/art/GameArt.h"
 
 #include <gtest/gtest.h>
 
@@ -12,11 +16,22 @@
 namespace {
 
 using cw::Vec3;
-using cw::gl::BuildNamedMesh;
-using cw::gl::KnownMeshNames;
 using cw::gl::MeshGeometry;
 using cw::gl::MeshRole;
-using cw::gl::RoleOf;
+
+// The game's registered meshes.
+const cw::gl::MeshLibrary& Meshes() {
+    return cubeway::scenes::art::GameArt()->meshes;
+}
+std::optional<MeshGeometry> BuildNamedMesh(std::string_view name) {
+    return Meshes().Build(name);
+}
+std::vector<std::string> KnownMeshNames() {
+    return Meshes().Names();
+}
+MeshRole RoleOf(std::string_view name) {
+    return Meshes().RoleOf(name);
+}
 
 constexpr float kEps = 1e-4f;
 
@@ -63,7 +78,7 @@ TEST(MeshLibraryTest, UnitShapesFitTheUnitBoxAndTheAvatarItsCollider) {
 
 TEST(MeshLibraryTest, CubesFillTheUnitCubeWithMoreBevelDetailAtHigherRanks) {
     std::size_t previous = 0;
-    for (int rank = 0; rank < cw::gl::kCubeRanks; ++rank) {
+    for (int rank = 0; rank < qv::tarn::globalDefines::kRankCount; ++rank) {
         const std::string name = "cube_rank_" + std::to_string(rank);
         SCOPED_TRACE(name);
         const MeshGeometry cube = *BuildNamedMesh(name);

@@ -16,6 +16,7 @@
 #include "platform/runtime/World.h"
 #include "platform/services/Log.h"
 #include "platform/services/Random.h"
+#include "scenes/art/GameArt.h"
 
 #include <gtest/gtest.h>
 
@@ -28,9 +29,13 @@
 namespace {
 
 using cw::Vec3;
-using cw::gl::KindNamed;
 using cw::gl::ParticleEffect;
 using cw::gl::ParticleKind;
+
+// The game's particle looks.
+const ParticleKind& KindNamed(std::string_view kind, bool* known = nullptr) {
+    return cubeway::scenes::art::GameArt()->particles.Named(kind, known);
+}
 using rendertest::kViewSize;
 
 void Simulate(ParticleEffect& effect, float seconds, bool emitting, float step = 1.0f / 60.0f) {
@@ -193,7 +198,7 @@ protected:
             GTEST_SKIP() << "no GL 3.3 core context: " << gl.error;
         }
         SDL_GL_MakeCurrent(gl.window, gl.context);
-        renderer = cw::MakeGlRenderer();
+        renderer = cw::MakeGlRenderer(cubeway::scenes::art::GameArt());
         const auto error = renderer->Initialize();
         ASSERT_FALSE(error.has_value()) << *error;
     }
@@ -353,7 +358,7 @@ TEST_F(ParticleDrawTest, TheAvatarsPoseShowsInTheFrame) {
     Frames(running.world, 0.17f);
     const auto run = rendertest::ReadFrame();
     const int runCalls = renderer->DrawCalls();
-    renderer = cw::MakeGlRenderer();
+    renderer = cw::MakeGlRenderer(cubeway::scenes::art::GameArt());
     ASSERT_FALSE(renderer->Initialize().has_value());
     Frames(dancing.world, 0.17f);
     const auto dance = rendertest::ReadFrame();

@@ -1,5 +1,6 @@
 #include "platform/render/gl/GlRenderer.h"
 
+#include "platform/render/ArtRegistry.h"
 #include "platform/render/LabelFit.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/TextLabel.h"
@@ -9,7 +10,6 @@
 #include "platform/render/gl/GlShaders.h"
 #include "platform/render/gl/GlUiRenderer.h"
 #include "platform/render/gl/GlyphAtlas.h"
-#include "platform/render/gl/MeshLibrary.h"
 #include "platform/render/gl/ParticleRenderer.h"
 #include "platform/render/gl/SceneCollector.h"
 #include "platform/render/gl/SceneLook.h"
@@ -120,6 +120,8 @@ void SetVec3(GLint location, const Vec3& v) {
 
 class GlRenderer final : public FrameRenderer {
 public:
+    explicit GlRenderer(std::shared_ptr<const ArtRegistry> art)
+        : art_(std::move(art)), rig_(art_->poses, art_->figure) {}
     ~GlRenderer() override;
     void Prepare() override;
     std::optional<std::string> Initialize() override;
@@ -142,6 +144,8 @@ private:
     void Upload(GLuint buffer, const void* data, std::size_t bytes, std::size_t& capacity);
 
     const Logger& log_ = GetLogger("render");
+    // The game's meshes, poses and particle looks, shared with the application.
+    std::shared_ptr<const ArtRegistry> art_;
     gl::SceneLook look_;
     bool ready_ = false;
     int drawCalls_ = 0;
@@ -237,7 +241,7 @@ std::optional<std::string> GlRenderer::Initialize() {
     if (auto error = ui_->Initialize(*atlas_)) {
         return error;
     }
-    particles_ = std::make_unique<gl::ParticleRenderer>();
+    particles_ = std::make_unique<gl::ParticleRenderer>(art_->particles);
     if (auto error = particles_->Initialize()) {
         return error;
     }
@@ -293,13 +297,13 @@ GpuMesh& GlRenderer::MeshFor(const Mesh& mesh) {
     if (found != meshes_.end()) {
         return found->second;
     }
-    std::optional<gl::MeshGeometry> geometry = gl::BuildNamedMesh(mesh.Name());
+    std::optional<gl::MeshGeometry> geometry = art_->meshes.Build(mesh.Name());
     if (!geometry) {
         log_.Warning("no mesh builder for \"{}\": drawing a unit box", mesh.Name());
         geometry = gl::BuildFallbackBox();
     }
     GpuMesh gpu;
-    gpu.role = gl::RoleOf(mesh.Name());
+    gpu.role = art_->meshes.RoleOf(mesh.Name());
     gpu.boundsMin = geometry->BoundsMin();
     gpu.boundsMax = geometry->BoundsMax();
     gpu.centre = (gpu.boundsMin + gpu.boundsMax) * 0.5f;
@@ -651,8 +655,9 @@ void GlRenderer::Render(World& world, int width, int height) {
 
 } // namespace
 
-std::unique_ptr<FrameRenderer> MakeGlRenderer() {
-    return std::make_unique<GlRenderer>();
+std::unique_ptr<FrameRenderer> MakeGlRenderer(std::shared_ptr<const ArtRegistry> art) {
+    return std::make_unique<GlRenderer>(art ? std::move(art)
+                                            : std::make_shared<const ArtRegistry>());
 }
 
 } // namespace cw

@@ -9,8 +9,11 @@
 
 namespace cw {
 
-// A new GL renderer; Initialize it with the GL context current, and destroy it while that
-// context is still current (it frees its GL objects).
-std::unique_ptr<FrameRenderer> MakeGlRenderer();
+struct ArtRegistry;
+
+// A new GL renderer drawing the game's registered art (a null registry: none, every mesh a
+// unit box); Initialize it with the GL context current, and destroy it while that context
+// is still current (it frees its GL objects).
+std::unique_ptr<FrameRenderer> MakeGlRenderer(std::shared_ptr<const ArtRegistry> art);
 
 } // namespace cw

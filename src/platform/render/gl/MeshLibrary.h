@@ -1,10 +1,14 @@
 #pragma once
 
-// The renderer's builders for every mesh name the game uses. Each name maps to a shape
-// of our own: unit shapes centred on the origin, scaled by their node (the avatar is
-// built at its real size, since its node is not scaled).
+// The registry of mesh builders by name. The engine draws a mesh by the name its node's
+// cw::Mesh carries; the game registers a builder (and a role) for every name it uses at
+// start-up. Builders make unit shapes centred on the origin, scaled by their node, unless
+// the game says otherwise for a shape of its own. A few generic builders (boxes) are here
+// for the game to register under its names.
 #include "platform/render/gl/MeshGeometry.h"
+#include "platform/render/gl/NamedRegistry.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,16 +28,43 @@ enum class MeshRole {
     Ground,
 };
 
-// Number of cube ranks ("cube_rank_0" to "cube_rank_10").
-inline constexpr int kCubeRanks = 11;
+// Adds a shape's triangles to the geometry.
+using MeshBuilder = std::function<void(MeshGeometry&)>;
 
-// The geometry for a mesh name, or nothing for a name without a builder.
-std::optional<MeshGeometry> BuildNamedMesh(std::string_view name);
+class MeshLibrary {
+public:
+    // Registers the builder and role of a name. A name registered before keeps its first
+    // builder: false, and the name is listed in Duplicates().
+    bool Register(std::string name, MeshBuilder build, MeshRole role = MeshRole::Plain) {
+        return entries_.Register(std::move(name), Entry{std::move(build), role});
+    }
+
+    // True when the name has a builder.
+    bool Has(std::string_view name) const { return entries_.Has(name); }
+    // The geometry for a mesh name, or nothing for a name without a builder.
+    std::optional<MeshGeometry> Build(std::string_view name) const;
+    // The role of a mesh name (Plain for unknown names).
+    MeshRole RoleOf(std::string_view name) const;
+    // Every name with a builder, in name order.
+    std::vector<std::string> Names() const { return entries_.Names(); }
+    // Names registered more than once.
+    const std::vector<std::string>& Duplicates() const { return entries_.Duplicates(); }
+
+private:
+    struct Entry {
+        MeshBuilder build;
+        MeshRole role;
+    };
+    NamedRegistry<Entry> entries_;
+};
+
 // The unit box drawn for names without a builder.
 MeshGeometry BuildFallbackBox();
-// Every mesh name with a builder.
-const std::vector<std::string>& KnownMeshNames();
-// The role of a mesh name (Plain for unknown names).
-MeshRole RoleOf(std::string_view name);
+
+// ---- generic builders ---------------------------------------------------------------------
+// The flat-faced unit box.
+MeshBuilder UnitBox();
+// The unit box with edges rounded to radius in segments steps (see AddRoundedBox).
+MeshBuilder RoundedUnitBox(float radius, int segments, Paint paint = {});
 
 } // namespace cw::gl

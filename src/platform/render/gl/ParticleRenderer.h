@@ -1,10 +1,12 @@
 #pragma once
 
 // The particle effects of cw::ParticleSystem: simulated on the CPU once per world frame
-// by the game time gone since the last one and drawn as camera-facing quads, every particle of
-// every system in one instanced draw. Each system's randomness comes from a seed of its
-// own (its node's name and kind), so a run looks the same every time.
+// by the game time gone since the last one and drawn as camera-facing quads, every
+// particle of every system in one instanced draw, each with the look its kind has in
+// ParticleLooks. Each system's randomness comes from a seed of its own (its node's name
+// and kind), so a run looks the same every time.
 #include "platform/render/gl/GlShader.h"
+#include "platform/render/gl/ParticleLooks.h"
 #include "platform/runtime/Math.h"
 #include "platform/runtime/StructureStamp.h"
 
@@ -38,29 +40,6 @@ struct Particle {
     float life = 1.0f;
 };
 
-// How a kind of effect emits and moves.
-struct ParticleKind {
-    // Particles thrown at once by each Play, and per second while playing.
-    int burst = 0;
-    float rate = 0.0f;
-    // Speed up and sideways at birth (ranges), and the spread of birth places.
-    Vec2 upSpeed{1.0f, 2.0f};
-    float sideSpeed = 1.0f;
-    float spawnRadius = 0.2f;
-    // Acceleration along y and the fraction of speed lost per second to the air.
-    float gravity = -9.8f;
-    float drag = 0.0f;
-    Vec2 life{0.5f, 1.0f};
-    Vec2 size{0.1f, 0.2f};
-    float maxSpin = 0.0f;
-    // True: flat scraps that tumble (squashed as they turn); false: soft round dots.
-    bool tumbling = false;
-    std::vector<Vec4> palette;
-};
-
-// The look of a kind name: "confetti", "sparks", "glow"; unknown names get sparks.
-const ParticleKind& KindNamed(std::string_view kind, bool* known = nullptr);
-
 // The particles of one system, without GL.
 class ParticleEffect {
 public:
@@ -85,14 +64,15 @@ private:
 };
 
 // A stable seed for a system from its node's name, its kind and where it was first seen
-// (to the centimetre): the level's many spikes share one name, and each must spark in a
-// pattern of its own.
+// (to the centimetre): many placed copies of one template share a name, and each must
+// emit in a pattern of its own.
 std::uint32_t ParticleSeed(std::string_view nodeName, std::string_view kind, const Vec3& place);
 
 // Follows every particle system of a world and draws their particles.
 class ParticleRenderer {
 public:
-    ParticleRenderer() = default;
+    // Draws each system with the look of its kind; the looks outlive the renderer.
+    explicit ParticleRenderer(const ParticleLooks& looks) : looks_(looks) {}
     ParticleRenderer(const ParticleRenderer&) = delete;
     ParticleRenderer& operator=(const ParticleRenderer&) = delete;
     ~ParticleRenderer();
@@ -122,6 +102,7 @@ private:
     };
     void Rebuild(World& world);
 
+    const ParticleLooks& looks_;
     GlProgram program_;
     GLuint vao_ = 0;
     GLuint quad_ = 0;
