@@ -4,6 +4,7 @@
 // whether it is playing. The renderer draws the particles of playing systems from the
 // system's kind (confetti, sparks ...).
 #include "platform/runtime/Component.h"
+#include "platform/runtime/Math.h"
 
 #include <string>
 #include <utility>
@@ -27,6 +28,9 @@ public:
     int PlayCount() const { return playCount_; }
     // The effect's look, chosen by the renderer.
     const std::string& Kind() const { return kind_; }
+    // Multiplies the look's colours of the particles born from now on (white: as authored).
+    Vec4 Tint() const { return tint_; }
+    void SetTint(const Vec4& tint) { tint_ = tint; }
 
     void OnActivate() override {
         if (playOnActivate_) {
@@ -40,6 +44,7 @@ private:
     bool playOnActivate_;
     bool playing_ = false;
     int playCount_ = 0;
+    Vec4 tint_{1.0f};
 };
 
 } // namespace cw

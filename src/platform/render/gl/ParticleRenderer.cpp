@@ -75,14 +75,50 @@ ParticleKind Glow() {
     return k;
 }
 
+ParticleKind Burst() {
+    ParticleKind k;
+    k.burst = 28;
+    k.upSpeed = {2.5f, 6.0f};
+    k.sideSpeed = 4.0f;
+    k.spawnRadius = 0.4f;
+    k.gravity = -12.0f;
+    k.drag = 1.2f;
+    k.life = {0.35f, 0.7f};
+    k.size = {0.12f, 0.24f};
+    k.palette = {{1.0f, 1.0f, 1.0f, 1.0f}, {0.85f, 0.85f, 0.85f, 1.0f}};
+    return k;
+}
+
+ParticleKind Flash() {
+    ParticleKind k;
+    k.burst = 1;
+    k.upSpeed = {0.0f, 0.0f};
+    k.sideSpeed = 0.0f;
+    k.spawnRadius = 0.0f;
+    k.gravity = 0.0f;
+    k.life = {0.3f, 0.3f};
+    k.size = {1.6f, 1.6f};
+    k.palette = {{1.0f, 1.0f, 1.0f, 0.8f}};
+    return k;
+}
+
 } // namespace
 
 const ParticleKind& KindNamed(std::string_view kind, bool* known) {
     static const ParticleKind confetti = Confetti();
     static const ParticleKind sparks = Sparks();
     static const ParticleKind glow = Glow();
+    static const ParticleKind burst = Burst();
+    static const ParticleKind flash = Flash();
     if (known != nullptr) {
-        *known = kind == "confetti" || kind == "sparks" || kind == "glow";
+        *known = kind == "confetti" || kind == "sparks" || kind == "glow" || kind == "burst" ||
+                 kind == "flash";
+    }
+    if (kind == "burst") {
+        return burst;
+    }
+    if (kind == "flash") {
+        return flash;
     }
     if (kind == "confetti") {
         return confetti;
@@ -146,6 +182,7 @@ void ParticleEffect::Spawn(const Vec3& origin) {
             static_cast<std::size_t>(Uniform(0.0f, 1.0f) * static_cast<float>(k.palette.size()));
         p.color = k.palette[std::min(pick, k.palette.size() - 1)];
     }
+    p.color *= tint_;
     particles_.push_back(p);
 }
 
@@ -267,6 +304,7 @@ void ParticleRenderer::Update(World& world) {
         }
         Tracked& tracked = found->second;
         tracked.seen = true;
+        tracked.effect.SetTint(system->Tint());
         const Vec3 origin{node.LocalToWorld()[3]};
         // Move the old particles first so that a fresh burst starts at its origin.
         tracked.effect.Step(dt, system->IsPlaying(), origin);

@@ -58,7 +58,9 @@ struct ParticleKind {
     std::vector<Vec4> palette;
 };
 
-// The look of a kind name: "confetti", "sparks", "glow"; unknown names get sparks.
+// The look of a kind name: "confetti", "sparks", "glow", "burst" (a white puff thrown at
+// once, meant to be tinted), "flash" (one big soft dot that flares and fades); unknown
+// names get sparks.
 const ParticleKind& KindNamed(std::string_view kind, bool* known = nullptr);
 
 // The particles of one system, without GL.
@@ -73,6 +75,8 @@ public:
     void Step(float dt, bool emitting, const Vec3& origin);
     const std::vector<Particle>& Particles() const { return particles_; }
     const ParticleKind& Kind() const { return *kind_; }
+    // Multiplies the colours of the particles born from now on.
+    void SetTint(const Vec4& tint) { tint_ = tint; }
 
 private:
     float Uniform(float lo, float hi);
@@ -82,6 +86,7 @@ private:
     std::mt19937 random_;
     std::vector<Particle> particles_;
     float emitCarry_ = 0.0f;
+    Vec4 tint_{1.0f};
 };
 
 // A stable seed for a system from its node's name, its kind and where it was first seen
