@@ -13,6 +13,14 @@
 namespace {
 
 constexpr float kCoinSide = 72.0f;
+constexpr cw::Vec4 kCoinColor{1.0f, 0.80f, 0.22f, 1.0f};
+
+// Shows or hides a coin by its alpha: switching nodes on and off allocates.
+void ShowCoin(cw::RectTransform& coin, bool shown) {
+    if (auto* image = coin.GetNode().GetComponent<cw::Image>()) {
+        image->color = cw::Vec4{cw::Vec3{kCoinColor}, shown ? 1.0f : 0.0f};
+    }
+}
 // The completed screen's "+N", relative to the canvas centre.
 constexpr cw::Vec2 kPayPlace{0.0f, 10.0f};
 
@@ -60,11 +68,10 @@ void MoneyCounter::LaunchCoins() {
             auto& rect = node.AddComponent<cw::RectTransform>();
             rect.anchorMin = rect.anchorMax = cw::Vec2{0.5f};
             rect.sizeDelta = cw::Vec2{kCoinSide};
-            node.AddComponent<cw::Image>(coinSprite, cw::Vec4{1.0f, 0.80f, 0.22f, 1.0f})
-                .raycastTarget = false;
+            node.AddComponent<cw::Image>(coinSprite, kCoinColor).raycastTarget = false;
             slot = &rect;
         }
-        slot.Get()->GetNode().SetActive(false);
+        ShowCoin(*slot.Get(), false);
         coinAge_[static_cast<std::size_t>(i)] = -kCoinInterval * static_cast<float>(i);
     }
 }
@@ -81,10 +88,10 @@ void MoneyCounter::StepCoins(float dt) {
             continue;
         }
         if (age >= kCoinSeconds) {
-            coin->GetNode().SetActive(false);
+            ShowCoin(*coin, false);
             continue;
         }
-        coin->GetNode().SetActive(true);
+        ShowCoin(*coin, true);
         const float t = age / kCoinSeconds;
         const float eased = t * t * (3.0f - 2.0f * t);
         // Each coin leaves a little to the side of the last, so that they read as a spray.

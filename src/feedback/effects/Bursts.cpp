@@ -13,7 +13,7 @@ void Bursts::Build(cw::Node& parent, const std::string& kind, std::size_t count)
     }
 }
 
-void Bursts::Fire(const cw::Vec3& at, const cw::Vec4& tint, float seconds) {
+void Bursts::Fire(const cw::Vec3& at, const cw::Vec4& tint, float seconds, const cw::Vec3& carry) {
     if (slots_.empty()) {
         return;
     }
@@ -25,6 +25,7 @@ void Bursts::Fire(const cw::Vec3& at, const cw::Vec4& tint, float seconds) {
     }
     system->GetNode().SetPosition(at);
     system->SetTint(tint);
+    system->SetCarry(carry);
     system->Play();
     slot.left = seconds;
     ++fired_;

@@ -22,9 +22,10 @@ class Bursts {
 public:
     // Makes count systems of the look `kind` under parent (all stopped).
     void Build(cw::Node& parent, const std::string& kind, std::size_t count);
-    // Plays the next system at `at` in tint; a look that emits while playing is stopped
-    // after `seconds`.
-    void Fire(const cw::Vec3& at, const cw::Vec4& tint, float seconds = 0.0f);
+    // Plays the next system at `at` in tint, its particles carried along at `carry`; a
+    // look that emits while playing is stopped after `seconds`.
+    void Fire(const cw::Vec3& at, const cw::Vec4& tint, float seconds = 0.0f,
+              const cw::Vec3& carry = cw::Vec3{0.0f});
     // Stops the sprays whose time is up.
     void Step(float dt);
     std::size_t Capacity() const { return slots_.size(); }

@@ -8,7 +8,8 @@ namespace feedback {
 void CountUp::Start(std::int64_t from, std::int64_t to, float seconds) {
     from_ = from;
     to_ = to;
-    seconds_ = std::max(seconds, 0.0f);
+    // Nothing to count: the target is shown at once.
+    seconds_ = from == to ? 0.0f : std::max(seconds, 0.0f);
     elapsed_ = 0.0f;
 }
 

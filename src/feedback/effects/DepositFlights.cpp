@@ -19,7 +19,6 @@ void DepositFlights::Build(cw::Node& parent, std::size_t count) {
         slot.renderer = &node.AddComponent<cw::MeshRenderer>();
         cw::Node& trail = node.CreateChild("trail");
         slot.trail = &trail.AddComponent<cw::ParticleSystem>("sparks");
-        node.SetActive(false);
         slots_.push_back(slot);
     }
 }
@@ -47,7 +46,6 @@ void DepositFlights::Launch(const cw::Vec3& from, const cw::Vec3& to, const cw::
     slot.age = 0.0f;
     node->SetPosition(from);
     node->SetLocalScale(cw::Vec3{side});
-    node->SetActive(true);
     if (cw::ParticleSystem* trail = slot.trail.Get()) {
         trail->SetTint(material ? material->GetColor() : cw::Vec4{1.0f});
         trail->Play();
@@ -74,7 +72,9 @@ void DepositFlights::Step(float dt) {
             if (cw::ParticleSystem* trail = slot.trail.Get()) {
                 trail->Stop();
             }
-            node->SetActive(false);
+            if (cw::MeshSlot* shape = slot.mesh.Get()) {
+                shape->SetMesh(nullptr);
+            }
         }
     }
 }

@@ -2,7 +2,8 @@
 
 // The flight of a deposited cube into its gate: a copy of the cube (its mesh and material)
 // leaves the stack's slot, arcs up into the gate while shrinking and trails sparks in its
-// colour. The copies are made once and reused.
+// colour. The copies are made once and reused; an idle one stays active with no mesh
+// (nothing is drawn), since switching nodes on and off allocates.
 #include "platform/render/Mesh.h"
 #include "platform/runtime/Material.h"
 #include "platform/runtime/Math.h"
@@ -25,7 +26,7 @@ class DepositFlights {
 public:
     static constexpr float kSeconds = 0.45f;
 
-    // Makes count copies under parent, hidden.
+    // Makes count copies under parent, showing nothing.
     void Build(cw::Node& parent, std::size_t count);
     // Flies a cube drawn with mesh and material, of side `side`, from `from` to `to`.
     void Launch(const cw::Vec3& from, const cw::Vec3& to, const cw::SharedMesh& mesh,

@@ -12,16 +12,19 @@ void FloatingLabels::Build(cw::Node& parent, std::size_t count) {
     slots_.reserve(count);
     for (std::size_t i = 0; i < count; ++i) {
         cw::Node& node = parent.CreateChild("floating_label_" + std::to_string(i));
+        // Turned to face back along the run, toward the cameras behind the runner.
+        node.SetLocalEulerAngles({0.0f, 180.0f, 0.0f});
         auto& label = node.AddComponent<cw::TextLabel>("", 1.0f, cw::Vec4{1.0f});
         // A camera close behind the stack would see a long value wider than the screen.
         label.SetKeepOnScreen(true);
-        node.SetActive(false);
-        slots_.push_back({&label});
+        Slot slot;
+        slot.label = &label;
+        slots_.push_back(slot);
     }
 }
 
 void FloatingLabels::Show(std::string_view text, const cw::Vec3& at, const cw::Vec4& color,
-                          float size) {
+                          float size, cw::Node* anchor) {
     if (slots_.empty()) {
         return;
     }
@@ -44,8 +47,8 @@ void FloatingLabels::Show(std::string_view text, const cw::Vec3& at, const cw::V
     label->SetSize(size);
     label->SetColor(color);
     label->GetNode().SetPosition(at);
-    label->GetNode().SetActive(true);
-    slot.from = at;
+    slot.anchor = anchor;
+    slot.from = anchor != nullptr ? at - anchor->Position() : at;
     slot.color = color;
     slot.age = 0.0f;
 }
@@ -64,12 +67,14 @@ void FloatingLabels::Step(float dt) {
         const float t = slot.age / kSeconds;
         // Quick at first, slowing as it goes up; fading over the second half.
         const float rise = 1.0f - (1.0f - t) * (1.0f - t);
-        label->GetNode().SetPosition(slot.from + cw::Vec3{0.0f, kRise * rise, 0.0f});
+        const cw::Node* anchor = slot.anchor.Get();
+        const cw::Vec3 base = anchor != nullptr ? anchor->Position() + slot.from : slot.from;
+        label->GetNode().SetPosition(base + cw::Vec3{0.0f, kRise * rise, 0.0f});
         cw::Vec4 color = slot.color;
         color.w *= std::clamp(2.0f * (1.0f - t), 0.0f, 1.0f);
         label->SetColor(color);
         if (slot.age >= kSeconds) {
-            label->GetNode().SetActive(false);
+            label->SetText(std::string());
         }
     }
 }

@@ -30,12 +30,13 @@ std::optional<std::string> NumberCounter::Follow(const std::string& written, flo
             shown_ = written;
             return std::nullopt;
         }
-        // The first write from the gain below it, a later one from what is shown now (a
-        // count under way goes on from where it stands).
+        // The first write from the gain below it, if one is set; else from what is shown
+        // now (a count under way goes on from where it stands).
         const bool firstWrite = !written_;
         written_ = true;
-        const std::int64_t from =
-            firstWrite ? *number - firstGain_ : (Parse(shown_) ? count_.Value() : *number);
+        const std::int64_t from = firstWrite && firstGain_
+                                      ? *number - *firstGain_
+                                      : (Parse(shown_) ? count_.Value() : *number);
         count_.Start(from, *number, seconds_);
     } else if (!count_.Running()) {
         return std::nullopt;

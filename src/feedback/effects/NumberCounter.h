@@ -17,8 +17,8 @@ public:
     explicit NumberCounter(float seconds) : seconds_(seconds) {}
 
     // The first number the owner writes (after the authored text) is counted to from
-    // `gain` below it; by default it is shown as written. Later numbers are counted to
-    // from the one shown.
+    // `gain` below it (0: shown as written at once). Without this, every number written is
+    // counted to from the one shown.
     void SetFirstGain(std::int64_t gain) { firstGain_ = gain; }
     // written: the label's text now. Returns the text to show instead, or nothing to leave
     // it as it is.
@@ -33,7 +33,7 @@ public:
 private:
     CountUp count_;
     float seconds_;
-    std::int64_t firstGain_ = 0;
+    std::optional<std::int64_t> firstGain_;
     // What this counter last showed; any other text was written by the owner.
     std::string shown_;
     bool seen_ = false;

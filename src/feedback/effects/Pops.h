@@ -19,7 +19,7 @@ namespace feedback {
 class Pops {
 public:
     static constexpr float kSeconds = 0.28f;
-    // Children of a node a punch scales (a display cube has its body and six labels).
+    // Children of a node a punch scales (a display cube has its body and four labels).
     static constexpr std::size_t kMaxParts = 8;
     static constexpr std::size_t kSlots = 16;
 

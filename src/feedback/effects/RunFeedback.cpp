@@ -29,6 +29,7 @@ using qv::tarn::globalDefines::RankIndex;
 constexpr std::size_t kLabels = 16;
 constexpr std::size_t kMergeBursts = 6;
 constexpr std::size_t kSparks = 4;
+constexpr std::size_t kHitBursts = 4;
 constexpr std::size_t kFlashes = 12;
 constexpr std::size_t kFlights = 10;
 
@@ -36,12 +37,16 @@ constexpr cw::Vec4 kGainColor{1.0f, 0.86f, 0.25f, 1.0f};
 constexpr cw::Vec4 kLossColor{1.0f, 0.28f, 0.25f, 1.0f};
 constexpr cw::Vec4 kMergeColor{1.0f, 1.0f, 1.0f, 1.0f};
 constexpr cw::Vec4 kSparkTint{1.0f, 1.0f, 1.0f, 1.0f};
+constexpr cw::Vec4 kHitBurstTint{1.0f, 0.78f, 0.25f, 1.0f};
 // Seconds the sparks of a contact spray.
-constexpr float kSparkSeconds = 0.25f;
+constexpr float kSparkSeconds = 0.4f;
 // Where a deposited cube flies, from its place: up into the gate's sign ahead of it.
 constexpr cw::Vec3 kIntoGate{0.0f, 6.5f, 2.5f};
 constexpr cw::Vec3 kLabelLift{0.0f, 2.4f, 0.0f};
+// A loss is floated higher: the obstacle that took the cubes stands right there.
+constexpr cw::Vec3 kLossLabelLift{0.0f, 5.0f, 0.0f};
 constexpr float kCubeSide = 1.8f;
+constexpr float kDepositLabelSpread = 1.6f;
 
 // The colour a rank is drawn in by a cube's materials (white when it has none).
 cw::Vec4 RankColor(const qv::tarn::globalDefines::StackObject& cube, ObjHierarcy rank) {
@@ -101,6 +106,7 @@ void RunFeedback::Build() {
     labels_.Build(root, kLabels);
     mergeBursts_.Build(root, "burst", kMergeBursts);
     sparks_.Build(root, "sparks", kSparks);
+    hitBursts_.Build(root, "burst", kHitBursts);
     flashes_.Build(root, "flash", kFlashes);
     flights_.Build(root, kFlights);
 }
@@ -112,6 +118,12 @@ cw::Node* RunFeedback::Slot(std::int32_t index) const {
         return nullptr;
     }
     return visible->fullStack[static_cast<std::size_t>(index)].Get();
+}
+
+cw::Vec3 RunFeedback::RunVelocity() const {
+    const AdaptiveMover* visible = mover.Get();
+    const cw::Node* root = visible ? visible->Parent.Get() : nullptr;
+    return root != nullptr ? root->Forward() * visible->speed : cw::Vec3{0.0f};
 }
 
 void RunFeedback::OnFrame() {
@@ -127,6 +139,7 @@ void RunFeedback::OnFrame() {
     labels_.Step(dt);
     mergeBursts_.Step(dt);
     sparks_.Step(dt);
+    hitBursts_.Step(dt);
     flashes_.Step(dt);
     flights_.Step(dt);
     pops_.Step(dt);
@@ -157,8 +170,8 @@ void RunFeedback::OnMergeFound(std::int32_t index) {
     const ObjHierarcy rank = merged->ObjectHierarcy();
     const cw::Vec3 at = CubeCentre(*display);
     pops_.Pop(*slot, 0.35f);
-    mergeBursts_.Fire(at, RankColor(*display, rank));
-    labels_.Show(std::to_string(CubeValue(rank)), at + kLabelLift, kMergeColor, 1.1f);
+    mergeBursts_.Fire(at, RankColor(*display, rank), 0.0f, RunVelocity());
+    labels_.Show(std::to_string(CubeValue(rank)), at + kLabelLift, kMergeColor, 1.1f, slot);
 }
 
 void RunFeedback::OnDepositCalculation(ObjHierarcy rank) {
@@ -198,7 +211,10 @@ void RunFeedback::OnObjectDeposited(StackObject& obj) {
         mesh = obj.meshList[static_cast<std::size_t>(rank)];
     }
     flights_.Launch(from, to, mesh, material, kCubeSide);
-    labels_.Show("+" + std::to_string(value), to, kGainColor, 1.0f);
+    // Deposits come a few at once: each label rises a little beside the one before.
+    const float beside =
+        kDepositLabelSpread * static_cast<float>(deposits_++ % 3) - kDepositLabelSpread;
+    labels_.Show("+" + std::to_string(value), to + cw::Vec3{beside, 0.0f, 0.0f}, kGainColor, 1.0f);
 }
 
 void RunFeedback::OnStackFrontCollision(StackObject& obj) {
@@ -234,7 +250,9 @@ void RunFeedback::ShowLoss(StackObject& obj, std::int64_t value, std::int32_t fi
     }
     Build();
     const cw::Vec3 at = CubeCentre(obj);
-    sparks_.Fire(at + cw::Vec3{0.0f, 0.0f, kCubeSide * 0.5f}, kSparkTint, kSparkSeconds);
+    const cw::Vec3 contact = at + cw::Vec3{0.0f, 0.0f, kCubeSide * 0.5f};
+    sparks_.Fire(contact, kSparkTint, kSparkSeconds);
+    hitBursts_.Fire(contact, kHitBurstTint);
     shake_.Shake(ShakeFor(value));
     for (std::int32_t i = 0; i < slots; ++i) {
         const cw::Node* lost = Slot(firstSlot + i);
@@ -242,7 +260,8 @@ void RunFeedback::ShowLoss(StackObject& obj, std::int64_t value, std::int32_t fi
             flashes_.Fire(CubeCentre(*cube), kLossColor);
         }
     }
-    labels_.Show("-" + std::to_string(value), at + kLabelLift, kLossColor, 1.2f);
+    labels_.Show("-" + std::to_string(value), at + kLossLabelLift, kLossColor, 1.5f,
+                 Slot(std::max(firstSlot - 1, 0)));
 }
 
 void RunFeedback::OnObjectStacked(StackObject& /*obj*/) {

@@ -76,6 +76,8 @@ public:
 private:
     // Makes the effects' nodes, once.
     void Build();
+    // The velocity of the running stack (world units per second).
+    cw::Vec3 RunVelocity() const;
     // The display cube of a slot, or nullptr.
     cw::Node* Slot(std::int32_t index) const;
     // The sparks, shake, flash and label of a hit that lost `value` at obj.
@@ -84,6 +86,7 @@ private:
     FloatingLabels labels_;
     Bursts mergeBursts_;
     Bursts sparks_;
+    Bursts hitBursts_;
     Bursts flashes_;
     DepositFlights flights_;
     Pops pops_;
@@ -101,6 +104,8 @@ private:
     NumberCounter calculatorCount_{0.5f};
     // The value of the cube banked by the deposit under way.
     std::int32_t depositValue_ = 0;
+    // Deposits shown so far (their labels are spread across the gate).
+    std::uint32_t deposits_ = 0;
     qv::tarn::globalDefines::ObjHierarcy depositRank_{};
 };
 

@@ -31,6 +31,10 @@ public:
     // Multiplies the look's colours of the particles born from now on (white: as authored).
     Vec4 Tint() const { return tint_; }
     void SetTint(const Vec4& tint) { tint_ = tint; }
+    // A velocity added to every particle born from now on (world units per second): a
+    // burst thrown from something moving travels on with it.
+    Vec3 Carry() const { return carry_; }
+    void SetCarry(const Vec3& velocity) { carry_ = velocity; }
 
     void OnActivate() override {
         if (playOnActivate_) {
@@ -45,6 +49,7 @@ private:
     bool playing_ = false;
     int playCount_ = 0;
     Vec4 tint_{1.0f};
+    Vec3 carry_{0.0f};
 };
 
 } // namespace cw

@@ -82,8 +82,9 @@ ParticleKind Burst() {
     k.sideSpeed = 4.0f;
     k.spawnRadius = 0.4f;
     k.gravity = -12.0f;
-    k.drag = 1.2f;
-    k.life = {0.35f, 0.7f};
+    // No air drag: a burst carried along by a moving stack keeps up with it.
+    k.drag = 0.0f;
+    k.life = {0.35f, 0.6f};
     k.size = {0.12f, 0.24f};
     k.palette = {{1.0f, 1.0f, 1.0f, 1.0f}, {0.85f, 0.85f, 0.85f, 1.0f}};
     return k;
@@ -183,6 +184,7 @@ void ParticleEffect::Spawn(const Vec3& origin) {
         p.color = k.palette[std::min(pick, k.palette.size() - 1)];
     }
     p.color *= tint_;
+    p.velocity += carry_;
     particles_.push_back(p);
 }
 
@@ -305,6 +307,7 @@ void ParticleRenderer::Update(World& world) {
         Tracked& tracked = found->second;
         tracked.seen = true;
         tracked.effect.SetTint(system->Tint());
+        tracked.effect.SetCarry(system->Carry());
         const Vec3 origin{node.LocalToWorld()[3]};
         // Move the old particles first so that a fresh burst starts at its origin.
         tracked.effect.Step(dt, system->IsPlaying(), origin);

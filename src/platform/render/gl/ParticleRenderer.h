@@ -77,6 +77,8 @@ public:
     const ParticleKind& Kind() const { return *kind_; }
     // Multiplies the colours of the particles born from now on.
     void SetTint(const Vec4& tint) { tint_ = tint; }
+    // A velocity added to the particles born from now on.
+    void SetCarry(const Vec3& velocity) { carry_ = velocity; }
 
 private:
     float Uniform(float lo, float hi);
@@ -87,6 +89,7 @@ private:
     std::vector<Particle> particles_;
     float emitCarry_ = 0.0f;
     Vec4 tint_{1.0f};
+    Vec3 carry_{0.0f};
 };
 
 // A stable seed for a system from its node's name, its kind and where it was first seen
