@@ -332,7 +332,7 @@ cw::GameDefinition CubewayGame(std::optional<bool> effects) {
         return std::nullopt;
     };
     game.setup = [data, effects](cw::Application& app) {
-        data->effects = effects.value_or(!app.Options().headless);
+        data->effects = effects.value_or(!app.Options().headless && !app.Options().noEffects);
         cw::World& world = app.GetWorld();
         cw::ApplyLayerContacts(world.Physics());
         world.RegisterScene({kBootScene, kBootSceneName, BuildBootScene});
