@@ -10,9 +10,11 @@
 #include "feedback/effects/Pops.h"
 #include "feedback/effects/RunFeedback.h"
 #include "movement/AutoPlayer.h"
+#include "movement/ValueLedger.h"
 #include "platform/app/Application.h"
 #include "platform/runtime/Node.h"
 #include "platform/runtime/Scene.h"
+#include "platform/runtime/SceneLoadAudit.h"
 #include "platform/runtime/World.h"
 #include "platform/services/Random.h"
 #include "scenes/GameScenes.h"
@@ -164,6 +166,10 @@ struct Session {
     std::size_t merges = 0;
     std::size_t hits = 0;
     std::size_t flights = 0;
+    // What the scene-load audit and the value ledger found (handlers, tweens or routines
+    // left alive by a level; value gone missing).
+    std::size_t leaks = 0;
+    std::size_t imbalances = 0;
 
     Session(bool effects, int levels, std::uint64_t seed) {
         cwtest::TempDir dir;
@@ -226,6 +232,14 @@ struct Session {
             hits = std::max(hits, current->Sparks().Fired());
             flights = std::max(flights, current->Flights().Capacity());
         }
+        world.PersistentScene().ForEachNode([this](cw::Node& node) {
+            if (const auto* audit = node.GetComponent<cw::SceneLoadAudit>()) {
+                leaks += audit->Findings().size();
+            }
+            if (const auto* ledger = node.GetComponent<ValueLedger>()) {
+                imbalances += ledger->Findings().size();
+            }
+        });
     }
 };
 
@@ -237,6 +251,8 @@ TEST(RunFeedbackInPlay, TwentyLevelsEndExactlyAsWithoutTheEffects) {
     EXPECT_FALSE(plain.anyEffectNode);
     EXPECT_TRUE(plain.effectNodes.empty());
     EXPECT_TRUE(drawn.anyEffectNode);
+    EXPECT_EQ(drawn.leaks, 0u);
+    EXPECT_EQ(drawn.imbalances, 0u);
 }
 
 TEST(RunFeedbackInPlay, TheEffectsAreMadeOnceALevelAndNeverGrow) {

@@ -4,6 +4,7 @@
 #include "core/EventManager.h"
 #include "platform/ui/Graphic.h"
 #include "ui/GameUiFixture.h"
+#include "ui/MoneyCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -61,6 +62,41 @@ TEST(LevelReward, TheScreenFillsTheEarnedStarsAndCountsThePayFromZero) {
         EXPECT_EQ(Fills(game), c.fills) << c.degree;
         EXPECT_EQ(game.Text("MoneyEarned"), "+" + std::to_string(pay)) << c.degree;
     }
+}
+
+TEST(LevelReward, AfterAClaimTheDrawnMoneyCountsUpFromBeforeThePayAsCoinsFly) {
+    GameUi game({{"money_amount", 500}}, 7, {}, true);
+    Model& model = game.GetModel();
+    model.inGameCollection.cubeCount = 20;
+    model.multipliers.successMultiplier = 6;
+    const std::int32_t pay = model.CalculateObtainedMoney();
+    // As the level end pays it, then the completed screen and its claim.
+    model.AddMoney(pay);
+    EventManager::LevelCompleted(6);
+    ASSERT_TRUE(game.StepUntil([&] { return game.Shown("LevelCompleted"); }, 3.0));
+    game.Click("ClaimFixButton");
+    ASSERT_TRUE(game.StepUntil([&] { return game.Shown("mainUI"); }, 5.0));
+    const cw::Node* label = game.Find("MoneyAmount");
+    ASSERT_NE(label, nullptr);
+    const auto* counter = label->GetComponent<MoneyCounter>();
+    ASSERT_NE(counter, nullptr);
+    game.StepSeconds(0.2);
+    EXPECT_EQ(counter->Gain(), pay);
+    const std::int64_t shown = std::stoll(game.Text("MoneyAmount"));
+    EXPECT_GE(shown, 500);
+    EXPECT_LT(shown, 500 + pay);
+    EXPECT_GT(counter->CoinsFlying(), 0);
+    game.StepSeconds(MoneyCounter::kCountSeconds + 0.5);
+    EXPECT_EQ(game.Text("MoneyAmount"), std::to_string(500 + pay));
+    EXPECT_EQ(counter->CoinsFlying(), 0);
+}
+
+TEST(LevelReward, AHeadlessGameShowsTheMoneyAsWritten) {
+    GameUi game({{"money_amount", 500}});
+    const cw::Node* label = game.Find("MoneyAmount");
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->GetComponent<MoneyCounter>(), nullptr);
+    EXPECT_EQ(game.Find("CoinLayer"), nullptr);
 }
 
 } // namespace

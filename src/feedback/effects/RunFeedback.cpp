@@ -48,14 +48,20 @@ constexpr cw::Vec3 kLossLabelLift{0.0f, 5.0f, 0.0f};
 constexpr float kCubeSide = 1.8f;
 constexpr float kDepositLabelSpread = 1.6f;
 
-// The colour a rank is drawn in by a cube's materials (white when it has none).
-cw::Vec4 RankColor(const qv::tarn::globalDefines::StackObject& cube, ObjHierarcy rank) {
+// The material a cube's list draws a rank with, or nullptr.
+std::shared_ptr<cw::Material> RankMaterial(const qv::tarn::globalDefines::StackObject& cube,
+                                           ObjHierarcy rank) {
     const auto& list = cube.MaterialListRef();
     const int index = RankIndex(rank);
     if (!list || index < 0 || static_cast<std::size_t>(index) >= list->size()) {
-        return cw::Vec4{1.0f};
+        return nullptr;
     }
-    const auto& material = (*list)[static_cast<std::size_t>(index)];
+    return (*list)[static_cast<std::size_t>(index)];
+}
+
+// The colour a rank is drawn in by a cube's materials (white when it has none).
+cw::Vec4 RankColor(const qv::tarn::globalDefines::StackObject& cube, ObjHierarcy rank) {
+    const std::shared_ptr<cw::Material> material = RankMaterial(cube, rank);
     return material ? material->GetColor() : cw::Vec4{1.0f};
 }
 
@@ -201,11 +207,7 @@ void RunFeedback::OnObjectDeposited(StackObject& obj) {
     depositValue_ = 0;
     const cw::Vec3 from = CubeCentre(obj);
     const cw::Vec3 to = from + kIntoGate;
-    const auto& list = obj.MaterialListRef();
-    std::shared_ptr<cw::Material> material;
-    if (list && rank >= 0 && static_cast<std::size_t>(rank) < list->size()) {
-        material = (*list)[static_cast<std::size_t>(rank)];
-    }
+    const std::shared_ptr<cw::Material> material = RankMaterial(obj, depositRank_);
     cw::SharedMesh mesh;
     if (rank >= 0 && rank < kRankCount && static_cast<std::size_t>(rank) < obj.meshList.size()) {
         mesh = obj.meshList[static_cast<std::size_t>(rank)];
