@@ -3,6 +3,7 @@
 // nodes once and never more, keep every rule's outcome (degree, point, cubes, money,
 // frames) exactly as without them, and a headless run makes none of them.
 #include "feedback/effects/Bursts.h"
+#include "feedback/effects/CameraShake.h"
 #include "feedback/effects/CountUp.h"
 #include "feedback/effects/DepositFlights.h"
 #include "feedback/effects/FloatingLabels.h"
@@ -140,6 +141,39 @@ TEST(EffectPools, ShowingAndSteppingAllocateNothingOnceMade) {
     EXPECT_EQ(cube.Child(1)->LocalPosition(), cw::Vec3{0.0f});
 }
 
+TEST(CameraShake, PutsTheOffsetBackExactlyAtTheEndOrWhenAnotherCameraTakesOver) {
+    cw::Random random{1};
+    cw::World world{random};
+    auto& brain = world.CreateNode("brain").AddComponent<cw::CameraBrain>();
+    auto& run = world.CreateNode("run").AddComponent<cw::VirtualCamera>();
+    run.followOffset = {0.0f, 20.0f, -12.0f};
+    cw::Node& endNode = world.CreateNode("end");
+    auto& end = endNode.AddComponent<cw::VirtualCamera>();
+    end.priority = 20;
+    end.followOffset = {0.0f, 18.0f, -14.0f};
+    endNode.SetActive(false);
+    feedback::CameraShake shake;
+    shake.SetBrain(brain);
+    shake.Shake(1.0f);
+    ASSERT_TRUE(shake.Shaking());
+    bool moved = false;
+    for (int frame = 0; frame < 30; ++frame) {
+        shake.Step(1.0f / 30.0f);
+        moved = moved || run.followOffset != cw::Vec3{0.0f, 20.0f, -12.0f};
+    }
+    EXPECT_TRUE(moved);
+    EXPECT_FALSE(shake.Shaking());
+    EXPECT_EQ(run.followOffset, (cw::Vec3{0.0f, 20.0f, -12.0f}));
+    // A second shake cut short by the level-end camera: both offsets as authored.
+    shake.Shake(1.0f);
+    shake.Step(1.0f / 30.0f);
+    endNode.SetActive(true);
+    shake.Step(1.0f / 30.0f);
+    EXPECT_FALSE(shake.Shaking());
+    EXPECT_EQ(run.followOffset, (cw::Vec3{0.0f, 20.0f, -12.0f}));
+    EXPECT_EQ(end.followOffset, (cw::Vec3{0.0f, 18.0f, -14.0f}));
+}
+
 // What a played level leaves for the comparison: every figure of the computer player's
 // line except the wall time.
 using Outcome = std::tuple<std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
@@ -182,7 +216,10 @@ struct Session {
         options.autoplay = true;
         options.levels = levels;
         cw::Application app(options);
-        EXPECT_FALSE(app.Initialize(scenes::CubewayGame(effects)).has_value());
+        // Without effects the game decides as a headless run does (none when not drawn).
+        EXPECT_FALSE(
+            app.Initialize(scenes::CubewayGame(effects ? std::optional<bool>(true) : std::nullopt))
+                .has_value());
         cw::World& world = app.GetWorld();
         AutoPlayer* player = nullptr;
         world.PersistentScene().ForEachNode([&player](cw::Node& node) {
