@@ -34,6 +34,14 @@ HEADLESS_ARGS = ["--headless", "--fast", "--autoplay", "--levels", "5", "--seed"
 # 1,407 with seed 5.
 WINDOWED_FRAMES = 1500
 WINDOWED_ARGS = ["--bench-frames", str(WINDOWED_FRAMES), "--seed", "5", "--window", "540x960"]
+# The run's feedback: the windowed benchmark again without the effects (--no-effects), and a
+# level-1 run steered into its first spike (the hit's sparks, shake, flash and label come
+# 1.3 s after the sort gate, the deposit gate's flights and labels 11 s later), with and
+# without them. A merge, a deposit and a hit never fall in one second of real play (the
+# gates stand at least 125 units apart); each run has all three kinds of effect.
+FEEDBACK_FRAMES = 900
+FEEDBACK_SCRIPT = ("waitfor mainUI\nclick BigTapToPlayButton\nwait 6.5\n"
+                   "drag 700 500 200 500 0.5\nwait 60\n")
 GAME_TIMEOUT_S = 300
 BENCH_TIMEOUT_S = 1200
 
@@ -492,6 +500,33 @@ class Report:
                   if parsed else None))
         self.memory_row(f"peak resident memory, windowed ({WINDOWED_FRAMES} frames)", runs)
 
+    def feedback_rows(self, runs):
+        """Frame times with the run's feedback against the same runs without it (ratios in
+        one pass of the same machine)."""
+        t = self.table
+        t.section("run feedback, windowed (with effects → without, --no-effects)")
+        t.notes.append(f"run feedback: the windowed runs above against the same with "
+                       f"--no-effects, and `cubeway --bench-frames {FEEDBACK_FRAMES} --script "
+                       f"steer-into-spike.txt` (level 1 steered into its first spike) with and "
+                       f"without; shown as median → median (ratio).")
+        ms = lambda v: f"{v:.2f} ms"  # noqa: E731
+        for label, drawn, plain in (("computer player's level (merges, deposits)",
+                                     runs["windowed"], runs["windowed-plain"]),
+                                    ("level steered into a spike (hit, deposits)",
+                                     runs["feedback-hit"], runs["feedback-hit-plain"])):
+            for key, name, limit in (("median_ms", "median", 6), ("p99_ms", "99th percentile", 12)):
+                figure = f"frame time {name}, {label}"
+                values = []
+                for group in (drawn, plain):
+                    got = [parse_windowed(r.stdout()).get(key) for r in group if not r.failure()]
+                    values.append([v for v in got if v is not None])
+                if not values[0] or not values[1]:
+                    t.failed(figure, "a run failed or printed no frame times", f"≤ {limit} ms")
+                    continue
+                a, b = statistics.median(values[0]), statistics.median(values[1])
+                t.add(figure, f"{ms(a)} → {ms(b)} (×{ratio(a, b):.2f})", f"≤ {limit} ms",
+                      check(a, lambda v, limit=limit: v <= limit))
+
     def level_scaling_rows(self):
         t = self.table
         t.section("scaling: a level ten times as long")
@@ -615,10 +650,23 @@ class Report:
         headless = self.run_game("headless", HEADLESS_ARGS, env)
         renderer = renderer_probe(self.game, self.out, env)
         windowed = self.run_game("windowed", WINDOWED_ARGS, env)
+        script = self.out / "steer-into-spike.txt"
+        script.write_text(FEEDBACK_SCRIPT)
+        hit_args = ["--bench-frames", str(FEEDBACK_FRAMES), "--script", str(script), "--seed",
+                    "5", "--window", "540x960"]
+        feedback = {
+            "windowed": windowed,
+            "windowed-plain": self.run_game("windowed-plain", WINDOWED_ARGS + ["--no-effects"],
+                                            env),
+            "feedback-hit": self.run_game("feedback-hit", hit_args, env),
+            "feedback-hit-plain": self.run_game("feedback-hit-plain", hit_args + ["--no-effects"],
+                                                env),
+        }
 
         self.engine_rows()
         self.headless_rows(headless)
         self.windowed_rows(windowed, renderer)
+        self.feedback_rows(feedback)
         self.level_scaling_rows()
         self.stack_scaling_rows()
         self.other_rows(USED_RUNS)

@@ -1,6 +1,7 @@
 #include "level/LevelMap.h"
 
 #include "core/GameManager.h"
+#include "defines/Tags.h"
 #include "level/LevelGenerator.h"
 #include "platform/app/Application.h"
 #include "platform/camera/CameraBrain.h"
@@ -15,7 +16,6 @@
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/window/Screenshot.h"
-#include "defines/Tags.h"
 #include "stack/StackObject.h"
 
 #include <fmt/format.h>

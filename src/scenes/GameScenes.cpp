@@ -6,6 +6,7 @@
 #include "core/GameManager.h"
 #include "core/SaveProgress.h"
 #include "feedback/AudioSetup.h"
+#include "feedback/effects/RunFeedback.h"
 #include "level/LevelGenerator.h"
 #include "level/LevelMap.h"
 #include "level/LevelTable.h"
@@ -214,6 +215,18 @@ void AddAutoPlayer(cw::Application& app) {
     });
 }
 
+// The run's visual feedback, last: its handlers run after every rule's (see RunFeedback.h).
+void BuildRunFeedback(cw::Scene& scene, AdaptiveMover& mover, StackManager& stackManager) {
+    auto& feedback = scene.CreateNode("RunFeedback").AddComponent<cubeway::feedback::RunFeedback>();
+    feedback.mover = &mover;
+    feedback.stackManager = &stackManager;
+    scene.ForEachNode([&feedback](cw::Node& node) {
+        if (auto* brain = node.GetComponent<cw::CameraBrain>()) {
+            feedback.SetCameraBrain(*brain);
+        }
+    });
+}
+
 } // namespace
 
 // "GameScene", in the order its components are created (and so subscribe to events):
@@ -235,6 +248,7 @@ void AddAutoPlayer(cw::Application& app) {
 //   CameraRig       the main camera (brain), the run camera behind and above the avatar,
 //                   the level-end camera that frames the ladder, and their controller
 //   AudioManager    the sound effects (three sources) and the music player
+//   RunFeedback     the run's visual feedback (only when the game is drawn)
 void BuildGameScene(cw::Scene& scene, const GameData& data) {
     cw::Node& poolNode = scene.CreateNode("ObjectPooler");
     cw::World& world = poolNode.GetWorld();
@@ -262,7 +276,7 @@ void BuildGameScene(cw::Scene& scene, const GameData& data) {
     const ui::ShopPlatform shopPlatform = ui::BuildShopPlatform(scene);
     const std::shared_ptr<const ui::UiSprites> sprites =
         data.sprites ? data.sprites : ui::MakeUiSprites(*world.GetServices().resources);
-    const ui::Screens screens = ui::BuildScreens(scene, *sprites, *shopPlatform.node);
+    const ui::Screens screens = ui::BuildScreens(scene, *sprites, *shopPlatform.node, data.effects);
     auto& progress = screens.manager->GetNode().AddComponent<RunProgress>();
     progress.progressBar = screens.manager->ProgressBar;
     progress.indicator = screens.manager->Indicator;
@@ -290,6 +304,9 @@ void BuildGameScene(cw::Scene& scene, const GameData& data) {
 
     BuildCameraRig(scene, avatar);
     cubeway::feedback::BuildAudio(scene);
+    if (data.effects) {
+        BuildRunFeedback(scene, mover, stackManager);
+    }
 }
 
 namespace {
@@ -319,7 +336,7 @@ void AddStackDebugLine(cw::Application& app) {
 
 } // namespace
 
-cw::GameDefinition CubewayGame() {
+cw::GameDefinition CubewayGame(std::optional<bool> effects) {
     // Shared by the data check and the scene builder, which runs at every level.
     auto data = std::make_shared<GameData>();
     cw::GameDefinition game;
@@ -336,7 +353,8 @@ cw::GameDefinition CubewayGame() {
         return std::nullopt;
     };
     game.registerArt = art::RegisterGameArt;
-    game.setup = [data](cw::Application& app) {
+    game.setup = [data, effects](cw::Application& app) {
+        data->effects = effects.value_or(!app.Options().headless && !app.Options().noEffects);
         cw::World& world = app.GetWorld();
         templates::ApplyLayerContacts(world.Physics());
         world.RegisterScene({kBootScene, kBootSceneName, BuildBootScene});

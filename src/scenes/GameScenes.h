@@ -7,6 +7,7 @@
 #include "scenes/ui/UiSprites.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace cw {
@@ -36,12 +37,15 @@ struct GameData {
     std::vector<LevelStruct> levels;
     // The UI's generated sprites, drawn once and shared by every level's screens.
     std::shared_ptr<const ui::UiSprites> sprites;
+    // Whether the run's visual feedback is made (the game is drawn); a headless run has none.
+    bool effects = false;
 };
 
 // Builds "GameScene" from the authored data.
 void BuildGameScene(cw::Scene& scene, const GameData& data);
 
-// The whole game: its authored data check and its scenes.
-cw::GameDefinition CubewayGame();
+// The whole game: its authored data check and its scenes. The run's visual feedback is made
+// when the game is drawn, unless `effects` says otherwise (tests of the effects run headless).
+cw::GameDefinition CubewayGame(std::optional<bool> effects = std::nullopt);
 
 } // namespace cubeway::scenes

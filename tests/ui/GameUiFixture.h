@@ -32,8 +32,9 @@ public:
     // Keys written into the save before the game starts (a returning player).
     using Seed = std::map<std::string, std::int32_t>;
 
+    // effects: whether the run's visual feedback is made (by default not, as headless).
     explicit GameUi(const Seed& stored = {}, std::uint64_t seed = 7,
-                    std::filesystem::path dataDir = {}) {
+                    std::filesystem::path dataDir = {}, bool effects = false) {
         dataDir_ = dataDir.empty() ? dir_.Path() : dataDir;
         if (!stored.empty()) {
             cw::Store store(cw::Store::FileIn(dataDir_));
@@ -49,7 +50,7 @@ public:
         options.seed = seed;
         options.analytics = false;
         app_ = std::make_unique<cw::Application>(options);
-        EXPECT_FALSE(app_->Initialize(cubeway::scenes::CubewayGame()).has_value());
+        EXPECT_FALSE(app_->Initialize(cubeway::scenes::CubewayGame(effects)).has_value());
         // Boot, load the game scene and place the level (the main screen then shows it).
         StepUntil(
             [this] {

@@ -9,6 +9,7 @@
 #include "platform/ui/LayoutCheck.h"
 #include "ui/GUIManager.h"
 #include "ui/GameUiFixture.h"
+#include "ui/LevelReward.h"
 
 #include <gtest/gtest.h>
 
@@ -48,9 +49,10 @@ protected:
         canvas->SetScreenSize(before);
     }
 
-    // Main screen, settings, the shop on each tab, the run's HUD, the completed and the
-    // failed screens.
-    void WalkEveryScreen(GameUi& game) {
+    // Main screen, settings, the shop on each tab, the run's HUD, the completed screen (as
+    // it opens and with its pay counted up to `cubes` cubes' worth at degree 11) and the
+    // failed screen.
+    void WalkEveryScreen(GameUi& game, std::int32_t cubes = 0) {
         CheckAt(game, "main");
         game.Click("SettingsButton");
         ASSERT_TRUE(game.Shown("SettingsPanel"));
@@ -68,9 +70,15 @@ protected:
         ASSERT_TRUE(game.Shown("InGameUI"));
         game.StepSeconds(6.0);
         CheckAt(game, "run");
-        EventManager::LevelCompleted(4);
+        game.GetModel().inGameCollection.cubeCount = cubes;
+        game.GetModel().multipliers.successMultiplier = 11;
+        EventManager::LevelCompleted(11);
         ASSERT_TRUE(game.StepUntil([&] { return game.Shown("LevelCompleted"); }, 3.0));
         CheckAt(game, "completed");
+        game.StepSeconds(LevelReward::kCountSeconds + 0.2);
+        EXPECT_EQ(game.Text("MoneyEarned"),
+                  "+" + std::to_string(game.GetModel().CalculateObtainedMoney()));
+        CheckAt(game, "completed, pay counted");
         // No rule of the game opens the failed screen; it is laid out all the same.
         game.Find("LevelCompleted")->SetActive(false);
         GameManager::instance->gUIManager->OpenLevelFailed();
@@ -92,7 +100,9 @@ TEST_F(LayoutWalk, AReturningPlayersLongNumbersFitToo) {
     GameUi game(
         {{"level", 1234}, {"money_amount", 987654321}, {"income_mult", 9}, {"free_cube", 9}});
     EXPECT_EQ(game.Text("LevelText"), "LEVEL 1234");
-    WalkEveryScreen(game);
+    // A pay beyond the largest amount is paid as the largest: "+2147483647", the widest.
+    WalkEveryScreen(game, 2000000000);
+    EXPECT_EQ(game.Text("MoneyEarned"), "+2147483647");
     EXPECT_TRUE(findings_.empty()) << testing::PrintToString(findings_);
 }
 

@@ -2,7 +2,8 @@
 // on python on CI):
 //
 //   png_check FILE WIDTH HEIGHT MIN_COLOURS [--near X Y R G B TOLERANCE RADIUS]...
-//             [--differs OTHER PERCENT]... [--count R G B TOLERANCE MIN_PIXELS]...
+//             [--differs OTHER PERCENT]... [--differs-in OTHER X Y W H PERCENT]...
+//             [--count R G B TOLERANCE MIN_PIXELS]...
 //             [--dark LEVEL PERCENT]
 //
 // The PNG must be WIDTH x HEIGHT pixels and hold at least MIN_COLOURS distinct RGB
@@ -11,6 +12,8 @@
 // channel is within TOLERANCE of R G B (0..255). Each --differs asks that at least
 // PERCENT of the pixels differ clearly (by more than 24 in some channel) from the
 // same pixels of the PNG OTHER: a picture of another moment, not the same frame again.
+// --differs-in asks the same of the W x H pixels at X Y (from the top-left corner) only:
+// something appeared there (an effect), whatever the rest of the picture did.
 // Each --count asks for at least MIN_PIXELS pixels anywhere in the picture within
 // TOLERANCE of R G B (something of that colour is in view, e.g. the runner). --dark asks
 // that at most PERCENT of the pixels have every channel below LEVEL: no large black area,
@@ -37,6 +40,8 @@ constexpr int kClearDifference = 24;
 struct Differs {
     std::string other;
     int percent = 0;
+    // The region compared (w = 0: the whole picture).
+    int x = 0, y = 0, w = 0, h = 0;
 };
 
 struct Count {
@@ -84,6 +89,7 @@ bool ReadInts(int argc, char** argv, int at, int* const* fields, int count) {
 int Usage() {
     std::fprintf(stderr, "usage: png_check FILE WIDTH HEIGHT MIN_COLOURS "
                          "[--near X Y R G B TOLERANCE RADIUS]... [--differs OTHER PERCENT]... "
+                         "[--differs-in OTHER X Y W H PERCENT]... "
                          "[--count R G B TOLERANCE MIN_PIXELS]... [--dark LEVEL PERCENT]\n");
     return 2;
 }
@@ -112,6 +118,18 @@ int main(int argc, char** argv) {
             d.other = argv[i + 1];
             differs.push_back(d);
             i += 3;
+            continue;
+        }
+        if (std::string(argv[i]) == "--differs-in") {
+            Differs d;
+            if (i + 7 > argc || !ToInt(argv[i + 2], d.x) || !ToInt(argv[i + 3], d.y) ||
+                !ToInt(argv[i + 4], d.w) || !ToInt(argv[i + 5], d.h) ||
+                !ToInt(argv[i + 6], d.percent) || d.w <= 0 || d.h <= 0) {
+                return Usage();
+            }
+            d.other = argv[i + 1];
+            differs.push_back(d);
+            i += 7;
             continue;
         }
         if (std::string(argv[i]) == "--count") {
@@ -252,14 +270,29 @@ int main(int argc, char** argv) {
             ok = false;
             continue;
         }
-        const std::size_t count = static_cast<std::size_t>(width) * height;
+        // The region (the whole picture unless given), held inside the picture.
+        const int x0 = std::clamp(d.x, 0, width);
+        const int y0 = std::clamp(d.y, 0, height);
+        const int x1 = d.w > 0 ? std::clamp(d.x + d.w, 0, width) : width;
+        const int y1 = d.h > 0 ? std::clamp(d.y + d.h, 0, height) : height;
+        const std::size_t count =
+            static_cast<std::size_t>(std::max(x1 - x0, 0)) * std::max(y1 - y0, 0);
         std::size_t changed = 0;
-        for (std::size_t i = 0; i < count; ++i) {
-            int worst = 0;
-            for (int c = 0; c < 3; ++c) {
-                worst = std::max(worst, std::abs(data[i * 3 + c] - other.get()[i * 3 + c]));
+        for (int y = y0; y < y1; ++y) {
+            for (int x = x0; x < x1; ++x) {
+                const std::size_t i = static_cast<std::size_t>(y) * width + x;
+                int worst = 0;
+                for (int c = 0; c < 3; ++c) {
+                    worst = std::max(worst, std::abs(data[i * 3 + c] - other.get()[i * 3 + c]));
+                }
+                changed += worst > kClearDifference ? 1 : 0;
             }
-            changed += worst > kClearDifference ? 1 : 0;
+        }
+        if (count == 0) {
+            std::printf("%s: the region compared with %s lies outside the picture\n", file.c_str(),
+                        d.other.c_str());
+            ok = false;
+            continue;
         }
         const double percent = 100.0 * static_cast<double>(changed) / static_cast<double>(count);
         if (percent < d.percent) {

@@ -12,6 +12,13 @@
 # top of the climb and under the completed screen: the runner must be in view and the
 # scene fully drawn behind it. Then a short --bench-frames run must print its report and
 # exit 0.
+#
+# The run's feedback and the reward moment: the merge, the deposit and (in a run steered
+# into the first spike) the hit are pictured again without the effects (--no-effects, a
+# test tool); each effect's picture must differ from the frame before it and from the same
+# moment without effects in the region where the effect shows. The completed screen is
+# pictured when it opens and once its stars have filled, at degrees 1, 5 and 11: the
+# stars each degree earned and the "+N" of the pay must show.
 set -euo pipefail
 exe="$1"
 check="$2"
@@ -21,7 +28,7 @@ dir="$(mktemp -d)"
 # KEEP_SHOTS=1 keeps the folder with the pictures and the logs, to look at them.
 if [ -z "${KEEP_SHOTS:-}" ]; then trap 'rm -rf "$dir"' EXIT; else echo "keeping $dir"; fi
 fail() { echo "$1"; echo "0 passed, 1 failed"; exit 1; }
-mkdir -p "$dir/menus" "$dir/run" "$dir/bench" "$dir/shots"
+mkdir -p "$dir/menus" "$dir/run" "$dir/bench" "$dir/shots" "$dir/plain"
 
 cat > "$dir/menus.txt" <<SCRIPT
 waitfor mainUI
@@ -42,9 +49,15 @@ cat > "$dir/run.txt" <<SCRIPT
 waitfor InGameUI 10
 wait 2.3
 screenshot $dir/shots/run.png
-wait 4.6
+wait 4.3
+screenshot $dir/shots/merge-pop-before.png
+wait 0.2667
+screenshot $dir/shots/merge-pop.png
+wait 0.0333
 screenshot $dir/shots/merge.png
-wait 12.8
+wait 12.0
+screenshot $dir/shots/deposit-before.png
+wait 0.8
 screenshot $dir/shots/deposit.png
 wait 17.6
 screenshot $dir/shots/flight.png
@@ -85,6 +98,44 @@ SCRIPT
         { cat "$dir/end-$k.out"; fail "the level did not end at degree $k"; }
 done
 
+# The run's feedback without its effects, at the same moments (the merge and the deposit of
+# the run above; a hit on the first spike, the runner steered into it), and the completed
+# screen at degrees 1, 5 and 11 without the computer player, so that it stays up while its
+# stars fill and its pay counts. The five runs go side by side.
+sed -e "s|$dir/shots/|$dir/plain/|" -e '/deposit.png/q' "$dir/run.txt" >"$dir/run-plain.txt"
+echo quit >>"$dir/run-plain.txt"
+hit_script() { # OUT_DIR: tap, steer into the first spike, picture the moment before and the hit
+    printf 'waitfor mainUI\nclick BigTapToPlayButton\nwait 6.5\ndrag 700 500 200 500 0.5\n'
+    printf 'wait 1.0667\nscreenshot %s/hit-before.png\nwait 0.1\nscreenshot %s/hit.png\n' "$1" "$1"
+}
+reward_script() { # DEGREE: the completed screen as it opens and once it has filled
+    printf 'waitfor LevelCompleted 180\nscreenshot %s/shots/reward-%s-open.png\n' "$dir" "$1"
+    printf 'wait 1.3\nscreenshot %s/shots/reward-%s.png\nquit\n' "$dir" "$1"
+}
+{ hit_script "$dir/plain"; echo quit; } >"$dir/hit-plain.txt"
+{ hit_script "$dir/shots"; reward_script 1; } >"$dir/reward-1.txt"
+for k in 5 11; do
+    { printf 'waitfor mainUI\nclick BigTapToPlayButton\n'; reward_script "$k"; } >"$dir/reward-$k.txt"
+done
+pids=()
+for name in run-plain hit-plain reward-1 reward-5 reward-11; do
+    mkdir -p "$dir/$name"
+    extra=()
+    case "$name" in
+    run-plain) extra=(--autoplay --levels 1 --no-effects) ;;
+    hit-plain) extra=(--no-effects) ;;
+    reward-*) extra=(--end-degree "${name#reward-}") ;;
+    esac
+    timeout 300 "$exe" --script "$dir/$name.txt" "${extra[@]}" --data-dir "$dir/$name" --seed 5 \
+        --fast --window 540x960 >"$dir/$name.out" 2>&1 &
+    pids+=("$!")
+done
+i=0
+for name in run-plain hit-plain reward-1 reward-5 reward-11; do
+    wait "${pids[$i]}" || { cat "$dir/$name.out"; fail "the $name run failed"; }
+    i=$((i + 1))
+done
+
 # Every picture: 540 x 960 and far from uniform.
 status=0
 "$check" "$dir/shots/main.png" 540 960 200 || status=1
@@ -116,6 +167,31 @@ for k in "${ends[@]}"; do
     "$check" "$dir/shots/end-$k-completed.png" 540 960 200 --count 13 32 62 10 500 --dark 40 15 \
         --near 270 590 72 190 100 40 30 || status=1
 done
+# Each effect where it shows (in the picture's pixels, from the top-left): the merged value
+# and its burst above the stack, the "+value" labels over the deposit gate, the hit's
+# "-value", sparks and flash at the spike. Without the effects the same moment differs there
+# by nothing (0 %) and outside it by at most the camera's shake (1 %); with them by 7 to 17 %.
+effect() { # NAME X Y W H PERCENT_BEFORE PERCENT_PLAIN
+    "$check" "$dir/shots/$1.png" 540 960 200 --differs-in "$dir/shots/$1-before.png" "$2" "$3" \
+        "$4" "$5" "$6" --differs-in "$dir/plain/$1.png" "$2" "$3" "$4" "$5" "$7" || status=1
+}
+effect merge-pop 190 520 120 150 10 3
+effect deposit 170 380 200 170 10 3
+effect hit 200 540 130 270 10 5
+# The reward moment: the "+N" of the pay counted up from "+0" (the digits' region); degree 1
+# fills the first star (dim when the screen opened), degree 5 the second (dim at degree 1),
+# degree 11 the third (dim at degree 5). The stars' regions: 84 or 104 pixels square at
+# (170, 295), (270, 270) and (370, 295).
+for k in 1 5 11; do
+    "$check" "$dir/shots/reward-$k.png" 540 960 200 --near 270 590 72 190 100 40 30 \
+        --differs-in "$dir/shots/reward-$k-open.png" 140 445 130 60 3 || status=1
+done
+"$check" "$dir/shots/reward-1.png" 540 960 200 \
+    --differs-in "$dir/shots/reward-1-open.png" 128 253 84 84 15 || status=1
+"$check" "$dir/shots/reward-5.png" 540 960 200 \
+    --differs-in "$dir/shots/reward-1.png" 218 218 104 104 15 || status=1
+"$check" "$dir/shots/reward-11.png" 540 960 200 \
+    --differs-in "$dir/shots/reward-5.png" 328 253 84 84 30 || status=1
 [ "$status" = 0 ] || fail "a screenshot check failed"
 
 timeout 120 "$exe" --bench-frames 60 --data-dir "$dir/bench" --seed 5 --window 540x960 \

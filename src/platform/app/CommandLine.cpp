@@ -110,6 +110,8 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     auto* endDegreeOpt = cli.add_option("--end-degree", endDegree,
                                         "Test tool: every level ends at success degree K (1 to 11)")
                              ->type_name("K");
+    cli.add_flag("--no-effects", opts.noEffects,
+                 "Test tool: draw the game without the run's visual feedback");
     std::string script;
     auto* scriptOpt =
         cli.add_option("--script", script, "Play a UI automation script")->check(CLI::ExistingFile);

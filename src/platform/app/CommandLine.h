@@ -38,6 +38,9 @@ struct AppOptions {
     std::optional<std::int32_t> endDegree;
     // With autoplay: the computer player never steers (it only taps and claims).
     bool noSteer = false;
+    // A test tool (--no-effects): a drawn game without the run's visual feedback, so that
+    // a picture of a moment can be compared with the same moment with it.
+    bool noEffects = false;
     // A UI automation script to play (see ScriptPlayer.h).
     std::optional<std::filesystem::path> script;
     // The window's size in points (--window WxH), when not fullscreen.

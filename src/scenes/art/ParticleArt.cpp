@@ -1,4 +1,5 @@
-// The particle looks: the level end's confetti and glow, the sparks of a struck spike.
+// The particle looks: the level end's confetti and glow, the sparks of a struck spike, and
+// the run feedback's bursts and flashes.
 // A new effect is one more look registered here under the kind its template names.
 #include "scenes/art/GameArt.h"
 
@@ -56,12 +57,44 @@ ParticleKind Glow() {
     return k;
 }
 
+// A white puff thrown at once, meant to be tinted (a merge's burst in the new cube's colour).
+ParticleKind Burst() {
+    ParticleKind k;
+    k.burst = 28;
+    k.upSpeed = {2.5f, 6.0f};
+    k.sideSpeed = 4.0f;
+    k.spawnRadius = 0.4f;
+    k.gravity = -12.0f;
+    // No air drag: a burst carried along by a moving stack keeps up with it.
+    k.drag = 0.0f;
+    k.life = {0.35f, 0.6f};
+    k.size = {0.12f, 0.24f};
+    k.palette = {{1.0f, 1.0f, 1.0f, 1.0f}, {0.85f, 0.85f, 0.85f, 1.0f}};
+    return k;
+}
+
+// One big soft dot that flares and fades (the red flash on a lost cube).
+ParticleKind Flash() {
+    ParticleKind k;
+    k.burst = 1;
+    k.upSpeed = {0.0f, 0.0f};
+    k.sideSpeed = 0.0f;
+    k.spawnRadius = 0.0f;
+    k.gravity = 0.0f;
+    k.life = {0.3f, 0.3f};
+    k.size = {1.6f, 1.6f};
+    k.palette = {{1.0f, 1.0f, 1.0f, 0.8f}};
+    return k;
+}
+
 } // namespace
 
 void RegisterParticleArt(cw::ArtRegistry& art) {
     art.particles.Register("confetti", Confetti());
     art.particles.Register("sparks", Sparks());
     art.particles.Register("glow", Glow());
+    art.particles.Register("burst", Burst());
+    art.particles.Register("flash", Flash());
     // A kind nobody registered is reported when its system is made; drawn, it sparks.
     art.particles.SetFallback("sparks");
 }

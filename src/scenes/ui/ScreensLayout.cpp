@@ -10,7 +10,9 @@
 #include "scenes/ui/ShopLayout.h"
 #include "scenes/ui/UiBuilder.h"
 #include "ui/GUIManager.h"
+#include "ui/LevelReward.h"
 #include "ui/MainPanel.h"
+#include "ui/MoneyCounter.h"
 #include "ui/ProgressBar.h"
 #include "ui/ProgressIndicator.h"
 
@@ -150,16 +152,33 @@ void BuildLevelCompleted(cw::Node& root, GUIManager& gui, const UiSprites& sprit
     cw::Image& screen = AddBackground(root, "LevelCompleted", sprites.vignette, colors::kWhite);
     cw::Node& node = screen.GetNode();
     gui.LevelCompleted = &node;
-    for (int i = 0; i < 3; ++i) {
+    // Each star is a dim outline with a gold fill over it that fills from the left as the
+    // star is earned (LevelReward).
+    auto& reward = node.AddComponent<LevelReward>();
+    for (int i = 0; i < LevelReward::kStars; ++i) {
         const float x = static_cast<float>(i - 1) * 200.0f;
         const float y = i == 1 ? 420.0f : 370.0f;
         const float side = i == 1 ? 210.0f : 170.0f;
-        AddImage(node, "Star" + std::to_string(i), sprites.star, colors::kGold, anchor::kCenter,
-                 {side, side}, {x, y})
-            .raycastTarget = false;
+        const std::string name = "Star" + std::to_string(i);
+        cw::Image& star = AddImage(node, name, sprites.star, colors::kStarEmpty, anchor::kCenter,
+                                   {side, side}, {x, y});
+        star.raycastTarget = false;
+        cw::Image& fill = AddBackground(star.GetNode(), name + "Fill", sprites.star, colors::kGold);
+        fill.raycastTarget = false;
+        fill.fillMethod = cw::Image::FillMethod::Horizontal;
+        fill.SetFillAmount(0.0f);
+        reward.starFills[static_cast<std::size_t>(i)] = &fill;
     }
     AddText(node, "CompletedTitle", "LEVEL COMPLETED!", 100, colors::kWhite, anchor::kCenter,
             {1000, 140}, {0, 180});
+    // The level's pay, "+N" beside a coin; the widest pay ("+2147483647") fits its box.
+    cw::RectTransform& earned =
+        AddRect(node, "MoneyEarnedPanel", anchor::kCenter, {760, 130}, {0, 10});
+    AddImage(earned.GetNode(), "MoneyEarnedIcon", sprites.coin, colors::kGold, anchor::kLeft,
+             {100, 100}, {60, 0})
+        .raycastTarget = false;
+    reward.moneyEarned = &AddText(earned.GetNode(), "MoneyEarned", "+0", 96, colors::kGold,
+                                  anchor::kLeft, {620, 120}, {430, 0}, Align::Left);
     cw::Button& claim = AddButton(node, "ClaimFixButton", sprites.button, colors::kGreen,
                                   anchor::kCenter, {640, 190}, {0, -220});
     AddText(claim.GetNode(), "ClaimFixLabel", "CLAIM", 78, colors::kWhite, anchor::kCenter,
@@ -174,6 +193,17 @@ void BuildLevelCompleted(cw::Node& root, GUIManager& gui, const UiSprites& sprit
     node.SetActive(false);
 }
 
+// The drawn money counter and, over the rest of the main screen, the layer its coins fly in.
+void AddMoneyCounter(GUIManager& gui, const UiSprites& sprites) {
+    cw::Node& label = gui.MoneyAmount->GetNode();
+    auto& counter = label.AddComponent<MoneyCounter>();
+    counter.coinLayer = &AddStretch(*gui.mainUI, "CoinLayer");
+    if (cw::Node* icon = label.Parent() ? label.Parent()->FindChild("MoneyPanelIcon") : nullptr) {
+        counter.coinTarget = icon->GetComponent<cw::RectTransform>();
+    }
+    counter.coinSprite = sprites.coin;
+}
+
 void BuildLevelFailed(cw::Node& root, GUIManager& gui, const UiSprites& sprites) {
     cw::Image& screen = AddBackground(root, "LevelFailed", sprites.vignette, colors::kWhite);
     AddText(screen.GetNode(), "FailedTitle", "LEVEL FAILED", 100, colors::kWhite, anchor::kCenter,
@@ -184,7 +214,8 @@ void BuildLevelFailed(cw::Node& root, GUIManager& gui, const UiSprites& sprites)
 
 } // namespace
 
-Screens BuildScreens(cw::Scene& scene, const UiSprites& sprites, cw::Node& shopPlatform) {
+Screens BuildScreens(cw::Scene& scene, const UiSprites& sprites, cw::Node& shopPlatform,
+                     bool effects) {
     cw::Node& canvasNode = scene.CreateNode("Canvas");
     canvasNode.AddComponent<cw::Canvas>();
     canvasNode.AddComponent<cw::UiEventSystem>();
@@ -202,6 +233,9 @@ Screens BuildScreens(cw::Scene& scene, const UiSprites& sprites, cw::Node& shopP
     gui.HintText =
         &AddText(root, "HintText", "", 56, colors::kWhite, anchor::kCenter, {1000, 100}, {0, -120});
     gui.HintText->GetNode().SetActive(false);
+    if (effects) {
+        AddMoneyCounter(gui, sprites);
+    }
     return {&gui};
 }
 

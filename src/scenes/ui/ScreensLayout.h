@@ -21,7 +21,9 @@ struct Screens {
     GUIManager* manager = nullptr;
 };
 
-// Builds the canvas and its screens; shopPlatform is the shop's 3D display.
-Screens BuildScreens(cw::Scene& scene, const UiSprites& sprites, cw::Node& shopPlatform);
+// Builds the canvas and its screens; shopPlatform is the shop's 3D display. With effects
+// (the game is drawn), the money counter counts and coins fly to it after a claim.
+Screens BuildScreens(cw::Scene& scene, const UiSprites& sprites, cw::Node& shopPlatform,
+                     bool effects = false);
 
 } // namespace cubeway::scenes::ui

@@ -40,6 +40,8 @@ inline constexpr cw::Vec4 kBlue{0.26f, 0.56f, 0.96f, 1.0f};
 inline constexpr cw::Vec4 kOrange{1.00f, 0.62f, 0.18f, 1.0f};
 inline constexpr cw::Vec4 kPurple{0.55f, 0.38f, 0.90f, 1.0f};
 inline constexpr cw::Vec4 kGold{1.00f, 0.80f, 0.22f, 1.0f};
+// A star not (yet) earned.
+inline constexpr cw::Vec4 kStarEmpty{0.10f, 0.12f, 0.24f, 0.55f};
 inline constexpr cw::Vec4 kPanel{0.97f, 0.97f, 1.00f, 1.0f};
 inline constexpr cw::Vec4 kDim{0.05f, 0.06f, 0.12f, 0.72f};
 inline constexpr cw::Vec4 kBar{0.10f, 0.12f, 0.24f, 0.45f};

@@ -17,7 +17,7 @@ cw::ParsedCommandLine Parse(std::vector<std::string> args) {
 TEST(CommandLine, ReadsEveryOption) {
     const auto parsed = Parse({"--headless", "--fast", "--frames", "300", "--data-dir", "/tmp/x",
                                "--seed", "42", "--no-analytics", "--end-degree", "11", "--autoplay",
-                               "--no-steer", "--start-level", "7"});
+                               "--no-steer", "--start-level", "7", "--no-effects"});
     ASSERT_TRUE(parsed.options);
     const cw::AppOptions& o = *parsed.options;
     EXPECT_TRUE(o.headless);
@@ -31,6 +31,7 @@ TEST(CommandLine, ReadsEveryOption) {
     EXPECT_TRUE(o.autoplay);
     EXPECT_TRUE(o.noSteer);
     EXPECT_EQ(o.startLevel, 7);
+    EXPECT_TRUE(o.noEffects);
 }
 
 TEST(CommandLine, DefaultsLeaveOptionalValuesUnset) {

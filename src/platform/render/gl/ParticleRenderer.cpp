@@ -81,6 +81,8 @@ void ParticleEffect::Spawn(const Vec3& origin) {
             static_cast<std::size_t>(Uniform(0.0f, 1.0f) * static_cast<float>(k.palette.size()));
         p.color = k.palette[std::min(pick, k.palette.size() - 1)];
     }
+    p.color *= tint_;
+    p.velocity += carry_;
     particles_.push_back(p);
 }
 
@@ -203,6 +205,8 @@ void ParticleRenderer::Update(World& world) {
         Tracked& tracked = found->second;
         tracked.seen = true;
         const Vec3 origin{node.LocalToWorld()[3]};
+        tracked.effect.SetTint(system->Tint());
+        tracked.effect.SetCarry(system->Carry());
         // Move the old particles first so that a fresh burst starts at its origin.
         tracked.effect.Step(dt, system->IsPlaying(), origin);
         if (system->PlayCount() > tracked.playCount && node.ActiveInHierarchy()) {

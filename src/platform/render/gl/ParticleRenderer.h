@@ -52,6 +52,10 @@ public:
     void Step(float dt, bool emitting, const Vec3& origin);
     const std::vector<Particle>& Particles() const { return particles_; }
     const ParticleKind& Kind() const { return *kind_; }
+    // Multiplies the colours of the particles born from now on.
+    void SetTint(const Vec4& tint) { tint_ = tint; }
+    // A velocity added to the particles born from now on.
+    void SetCarry(const Vec3& velocity) { carry_ = velocity; }
 
 private:
     float Uniform(float lo, float hi);
@@ -61,6 +65,8 @@ private:
     std::mt19937 random_;
     std::vector<Particle> particles_;
     float emitCarry_ = 0.0f;
+    Vec4 tint_{1.0f};
+    Vec3 carry_{0.0f};
 };
 
 // A stable seed for a system from its node's name, its kind and where it was first seen
