@@ -218,7 +218,7 @@ void BuildGameScene(cw::Scene& scene, const GameData& data) {
     cw::Node& poolNode = scene.CreateNode("ObjectPooler");
     cw::World& world = poolNode.GetWorld();
     auto& pool = poolNode.AddComponent<ObjectPooler>();
-    pool.itemsToPool = cw::templates::PoolRecipe::Items(CubeTemplate::Make());
+    pool.itemsToPool = cw::templates::PoolRecipe::Items(CubeTemplate::Make(), data.levels);
 
     auto& stackManager = scene.CreateNode("StackManager").AddComponent<StackManager>();
 
