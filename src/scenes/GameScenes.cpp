@@ -133,16 +133,17 @@ ValueLedger::Sources LedgerSources(cw::World& world) {
         const GameManager* manager = GameManager::instance.Get();
         return manager != nullptr ? manager->Point() : 0;
     };
+    // BuildGameScene makes the mover's node a root of the scene, so only roots are looked
+    // at (not the thousands of nodes below them).
     sources.mover = [&world]() -> AdaptiveMover* {
-        AdaptiveMover* found = nullptr;
         if (cw::Scene* scene = world.ActiveScene()) {
-            scene->ForEachNode([&found](cw::Node& node) {
-                if (found == nullptr) {
-                    found = node.GetComponent<AdaptiveMover>();
+            for (std::size_t i = 0; i < scene->RootCount(); ++i) {
+                if (auto* found = scene->Root(i)->GetComponent<AdaptiveMover>()) {
+                    return found;
                 }
-            });
+            }
         }
-        return found;
+        return nullptr;
     };
     return sources;
 }
