@@ -1,0 +1,223 @@
+// Superseded Move tweens: the follow rule starts a new Move on every display cube in every
+// frame while the older ones run on, so about 17 Move tweens drive each cube and only the
+// newest one's write can ever be seen. A Move tween is superseded when a newer Move of the
+// same node begins and lasts at least as long: from then on, in every walk the newer one
+// (or one newer still) writes the node after it, so its writes are overwritten unless
+// something reads the node between the two. It leaves the walk and keeps only its clock
+// and its end; a walk in which something could read between (QuietWalk) brings every
+// superseded tween back first, so the result is exactly that of stepping them all.
+#include "platform/runtime/Node.h"
+#include "platform/tween/TweenManager.h"
+#include "platform/tween/TweenRecord.h"
+
+#include <algorithm>
+
+namespace cw {
+
+void TweenManager::LinkMove(std::uint32_t index, const Node& node) {
+    TweenRecord& r = records_[index];
+    r.nodeKey = &node;
+    r.newerOnNode = NodeTable::kNone;
+    const std::uint32_t newest = newestMove_.Find(&node);
+    // A destroyed node's address may come back for a new node while the old node's tweens
+    // wait to be released: they keep a list of their own.
+    const bool sameNode = newest != NodeTable::kNone && records_[newest].node.Is(&node);
+    r.olderOnNode = sameNode ? newest : NodeTable::kNone;
+    if (sameNode) {
+        records_[newest].newerOnNode = index;
+    }
+    newestMove_.Set(&node, index);
+}
+
+void TweenManager::UnlinkMove(std::uint32_t index) {
+    TweenRecord& r = records_[index];
+    if (r.newerOnNode != NodeTable::kNone) {
+        records_[r.newerOnNode].olderOnNode = r.olderOnNode;
+    } else if (newestMove_.Find(r.nodeKey) == index) {
+        if (r.olderOnNode != NodeTable::kNone) {
+            newestMove_.Set(r.nodeKey, r.olderOnNode);
+        } else {
+            newestMove_.Erase(r.nodeKey);
+        }
+    }
+    if (r.olderOnNode != NodeTable::kNone) {
+        records_[r.olderOnNode].newerOnNode = r.newerOnNode;
+    }
+    r.olderOnNode = NodeTable::kNone;
+    r.newerOnNode = NodeTable::kNone;
+    r.nodeKey = nullptr;
+}
+
+void TweenManager::Supersede(std::uint32_t newest) {
+    const TweenRecord& n = records_[newest];
+    // Verbose logs name every completion in walk order, so nothing leaves the walk there.
+    if (n.unscaled || Verbose() || n.state != SlotState::Live) {
+        return;
+    }
+    const Ticks remaining = n.duration - n.elapsed;
+    const Node* node = n.node.Get();
+    for (std::uint32_t i = n.olderOnNode; i != NodeTable::kNone; i = records_[i].olderOnNode) {
+        TweenRecord& o = records_[i];
+        if (o.shadow) {
+            break; // the older ones were looked at when this one was
+        }
+        // Older Move tweens of the node were stepped earlier in this walk, so their elapsed
+        // time already counts this step.
+        const bool leaves = o.state == SlotState::Live && o.started && !o.extrasSet &&
+                            !o.unscaled && o.duration - o.elapsed <= remaining &&
+                            o.node.Get() == node;
+        if (!leaves) {
+            continue;
+        }
+        if (due_.size() == due_.capacity()) {
+            // Drop the entries of tweens that have woken or gone before growing.
+            std::erase_if(due_, [this](const Due& d) {
+                return !records_[d.index].shadow || records_[d.index].serial != d.serial;
+            });
+            std::make_heap(due_.begin(), due_.end(), LaterDue{});
+        }
+        o.shadow = true;
+        o.shadowMark = shadowClock_;
+        due_.push_back({shadowClock_ + (o.duration - o.elapsed), o.serial, i});
+        std::push_heap(due_.begin(), due_.end(), LaterDue{});
+        ++shadows_;
+        maxSuperseder_ = std::max(maxSuperseder_, n.serial);
+    }
+}
+
+bool TweenManager::QuietWalk(Ticks scaled, Ticks unscaled) const {
+    // Only what runs before the newest superseding tween can come between a superseded
+    // tween and the one that overwrites it.
+    for (const std::uint32_t index : order_) {
+        const TweenRecord& r = records_[index];
+        if (r.serial > maxSuperseder_) {
+            break; // order_ is in start (serial) order
+        }
+        if (r.shadow || r.state != SlotState::Live) {
+            continue;
+        }
+        if (r.hasNode && !r.node) {
+            return false; // lost: logged, and its node's superseded tweens are lost too
+        }
+        const Ticks elapsed = r.elapsed + (r.unscaled ? unscaled : scaled);
+        if (!r.started) {
+            if (elapsed < r.delay) {
+                continue;
+            }
+            return false; // starts: reads its node
+        }
+        if (elapsed >= r.duration && r.extrasSet) {
+            return false; // completes: may call back
+        }
+        switch (r.kind) {
+        case TweenKind::Call:
+        case TweenKind::Color:
+        case TweenKind::Fade:
+            continue; // waits, or writes a material
+        case TweenKind::Float:
+            return false; // runs its getter or setter
+        default:
+            break;
+        }
+        // A node's write reads its parent's pose: below a node with Move tweens it could
+        // read a superseded one's value. Its own node's pose it overwrites or leaves alone.
+        for (const Node* p = r.node->Parent(); p != nullptr; p = p->Parent()) {
+            if (newestMove_.Find(p) != NodeTable::kNone) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+void TweenManager::EndDueShadows() {
+    if (shadows_ == 0) {
+        due_.clear();
+        maxSuperseder_ = 0;
+        return;
+    }
+    ending_.clear();
+    while (!due_.empty() && due_.front().at <= shadowClock_) {
+        const Due due = due_.front();
+        std::pop_heap(due_.begin(), due_.end(), LaterDue{});
+        due_.pop_back();
+        const TweenRecord& r = records_[due.index];
+        if (r.shadow && r.serial == due.serial) {
+            ending_.push_back(due.index);
+        }
+    }
+    // In the heap's order (by end time, then start order): with no callbacks and no log,
+    // the order shows only in which free slots the next tweens take.
+    for (const std::uint32_t index : ending_) {
+        // Its final write is overwritten like the others; it has no callback. A slot whose
+        // entry is still in order_ is released when the walk reaches it.
+        MarkDead(index);
+    }
+}
+
+void TweenManager::Wake(std::uint32_t index) {
+    TweenRecord& r = records_[index];
+    if (!r.shadow) {
+        return;
+    }
+    r.shadow = false;
+    --shadows_;
+    r.elapsed += shadowClock_ - r.shadowMark;
+    if (!r.listed) {
+        r.listed = true;
+        woken_.push_back(index); // merged into order_ once no walk is running
+    }
+}
+
+void TweenManager::WakeNodeOf(std::uint32_t index) {
+    const TweenRecord& r = records_[index];
+    if (shadows_ == 0 || r.kind != TweenKind::Move || r.nodeKey == nullptr) {
+        return;
+    }
+    for (std::uint32_t i = newestMove_.Find(r.nodeKey); i != NodeTable::kNone;
+         i = records_[i].olderOnNode) {
+        Wake(i);
+    }
+    if (!walking_) {
+        MergeWoken();
+    }
+}
+
+void TweenManager::WakeAll() {
+    for (const Due& due : due_) {
+        const TweenRecord& r = records_[due.index];
+        if (r.shadow && r.serial == due.serial) {
+            Wake(due.index);
+        }
+    }
+    due_.clear();
+    maxSuperseder_ = 0;
+    if (!walking_) {
+        MergeWoken();
+    }
+}
+
+void TweenManager::MergeWoken() {
+    if (woken_.empty()) {
+        return;
+    }
+    auto bySerial = [this](std::uint32_t a, std::uint32_t b) {
+        return records_[a].serial < records_[b].serial;
+    };
+    std::sort(woken_.begin(), woken_.end(), bySerial);
+    // Merged from the back within order_'s reserved room (std::inplace_merge would take a
+    // buffer from the heap).
+    std::size_t a = order_.size();
+    std::size_t b = woken_.size();
+    order_.resize(a + b);
+    for (std::size_t out = a + b; b > 0;) {
+        if (a > 0 && bySerial(woken_[b - 1], order_[a - 1])) {
+            order_[--out] = order_[--a];
+        } else {
+            order_[--out] = woken_[--b];
+        }
+    }
+    woken_.clear();
+}
+
+} // namespace cw
