@@ -32,7 +32,9 @@ SceneLoadAudit::Pointers SceneLoadAudit::ComponentsOf(const Scene& scene) {
         for (std::size_t i = 0; i < node.ComponentCount(); ++i) {
             const Component* c = node.ComponentAt(i);
             out.Add(c);
-            out.Add(dynamic_cast<const void*>(c));
+            if (const void* whole = dynamic_cast<const void*>(c); whole != c) {
+                out.Add(whole);
+            }
         }
     });
     out.Seal();
