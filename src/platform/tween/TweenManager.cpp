@@ -95,7 +95,11 @@ void TweenManager::Reserve(std::size_t slots) {
     free_.reserve(capacity);
     order_.reserve(capacity);
     started_.reserve(capacity);
-    due_.reserve(capacity);
+    dueNext_.resize(capacity, NodeTable::kNone);
+    duePrev_.resize(capacity, NodeTable::kNone);
+    if (wheel_.empty()) {
+        wheel_.assign(kWheelBuckets, NodeTable::kNone);
+    }
     ending_.reserve(capacity);
     woken_.reserve(capacity);
     while (extraChunks_.size() * kChunk < capacity) {
@@ -391,13 +395,12 @@ void TweenManager::KillAll() {
     if (Verbose()) {
         Log().Info("kill all: {} tweens, {} delayed calls", liveTweens_, liveCalls_);
     }
-    for (const Due& due : due_) {
-        const TweenRecord& r = records_[due.index];
-        if (r.shadow && r.serial == due.serial) {
-            MarkDead(due.index);
+    if (shadows_ > 0) {
+        WheelSlots(ending_);
+        for (const std::uint32_t index : ending_) {
+            MarkDead(index);
         }
     }
-    due_.clear();
     for (const auto* list : {&order_, &started_}) {
         for (const std::uint32_t index : *list) {
             if (records_[index].state == SlotState::Live) {

@@ -234,21 +234,24 @@ private:
     std::size_t walkWrite_ = 0;
     // Superseded tweens. Their elapsed time counts on shadowClock_ (scaled ticks summed
     // over every Update; only scaled tweens are superseded): it is elapsed + shadowClock_ -
-    // shadowMark. due_ is a min-heap of their end times (stale entries are skipped);
-    // maxSuperseder_ is the serial of the newest tween that superseded one.
-    struct Due {
-        Ticks at = 0;
-        std::uint64_t serial = 0;
-        std::uint32_t index = 0;
-    };
-    // The heap's order (a type, not a function pointer, so that the heap calls inline).
-    struct LaterDue {
-        bool operator()(const Due& a, const Due& b) const {
-            return a.at != b.at ? a.at > b.at : a.serial > b.serial;
-        }
-    };
+    // shadowMark, and they end at DueAt. Their ends wait on a timing wheel: kWheelBuckets
+    // lists of slots (linked through dueNext_ and duePrev_, by slot) by end tick, each
+    // bucket kWheelTicks long; an end a lap or more ahead waits in its bucket. wheelCursor_
+    // is the start tick of the first bucket the clock has not yet passed. maxSuperseder_
+    // is the serial of the newest tween that superseded one.
+    static constexpr int kWheelShift = 14; // 16,384 ticks, about 14 ms
+    static constexpr Ticks kWheelTicks = Ticks{1} << kWheelShift;
+    static constexpr std::size_t kWheelBuckets = 1024;
+    Ticks DueAt(std::uint32_t index) const;
+    void WheelInsert(std::uint32_t index);
+    void WheelRemove(std::uint32_t index);
+    // Every slot on the wheel, into out.
+    void WheelSlots(std::vector<std::uint32_t>& out) const;
     NodeTable newestMove_;
-    std::vector<Due> due_;
+    std::vector<std::uint32_t> wheel_;
+    std::vector<std::uint32_t> dueNext_;
+    std::vector<std::uint32_t> duePrev_;
+    Ticks wheelCursor_ = 0;
     std::vector<std::uint32_t> ending_;
     std::vector<std::uint32_t> woken_;
     std::size_t shadows_ = 0;

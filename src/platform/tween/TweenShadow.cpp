@@ -69,17 +69,9 @@ void TweenManager::Supersede(std::uint32_t newest) {
         if (!leaves) {
             continue;
         }
-        if (due_.size() == due_.capacity()) {
-            // Drop the entries of tweens that have woken or gone before growing.
-            std::erase_if(due_, [this](const Due& d) {
-                return !records_[d.index].shadow || records_[d.index].serial != d.serial;
-            });
-            std::make_heap(due_.begin(), due_.end(), LaterDue{});
-        }
         o.shadow = true;
         o.shadowMark = shadowClock_;
-        due_.push_back({shadowClock_ + (o.duration - o.elapsed), o.serial, i});
-        std::push_heap(due_.begin(), due_.end(), LaterDue{});
+        WheelInsert(i);
         ++shadows_;
         maxSuperseder_ = std::max(maxSuperseder_, n.serial);
     }
@@ -130,27 +122,76 @@ bool TweenManager::QuietWalk(Ticks scaled, Ticks unscaled) const {
     return true;
 }
 
+Ticks TweenManager::DueAt(std::uint32_t index) const {
+    const TweenRecord& r = records_[index];
+    return r.shadowMark + (r.duration - r.elapsed);
+}
+
+void TweenManager::WheelInsert(std::uint32_t index) {
+    std::uint32_t& head =
+        wheel_[static_cast<std::size_t>(DueAt(index) >> kWheelShift) & (kWheelBuckets - 1)];
+    dueNext_[index] = head;
+    duePrev_[index] = NodeTable::kNone;
+    if (head != NodeTable::kNone) {
+        duePrev_[head] = index;
+    }
+    head = index;
+}
+
+// Before the record's shadowMark or elapsed change: they place it on the wheel.
+void TweenManager::WheelRemove(std::uint32_t index) {
+    const std::uint32_t next = dueNext_[index];
+    const std::uint32_t prev = duePrev_[index];
+    if (prev != NodeTable::kNone) {
+        dueNext_[prev] = next;
+    } else {
+        wheel_[static_cast<std::size_t>(DueAt(index) >> kWheelShift) & (kWheelBuckets - 1)] = next;
+    }
+    if (next != NodeTable::kNone) {
+        duePrev_[next] = prev;
+    }
+}
+
+void TweenManager::WheelSlots(std::vector<std::uint32_t>& out) const {
+    out.clear();
+    for (const std::uint32_t head : wheel_) {
+        for (std::uint32_t i = head; i != NodeTable::kNone; i = dueNext_[i]) {
+            out.push_back(i);
+        }
+    }
+}
+
 void TweenManager::EndDueShadows() {
     if (shadows_ == 0) {
-        due_.clear();
+        wheelCursor_ = shadowClock_ & ~(kWheelTicks - 1);
         maxSuperseder_ = 0;
         return;
     }
     ending_.clear();
-    while (!due_.empty() && due_.front().at <= shadowClock_) {
-        const Due due = due_.front();
-        std::pop_heap(due_.begin(), due_.end(), LaterDue{});
-        due_.pop_back();
-        const TweenRecord& r = records_[due.index];
-        if (r.shadow && r.serial == due.serial) {
-            ending_.push_back(due.index);
+    // The buckets the clock has reached since the last step; one it is still inside is
+    // looked at again in the next.
+    std::size_t visited = 0;
+    while (wheelCursor_ <= shadowClock_ && visited < kWheelBuckets) {
+        const std::size_t bucket =
+            static_cast<std::size_t>(wheelCursor_ >> kWheelShift) & (kWheelBuckets - 1);
+        for (std::uint32_t i = wheel_[bucket]; i != NodeTable::kNone; i = dueNext_[i]) {
+            if (DueAt(i) <= shadowClock_) {
+                ending_.push_back(i);
+            }
         }
+        ++visited;
+        if (wheelCursor_ + kWheelTicks - 1 > shadowClock_) {
+            break;
+        }
+        wheelCursor_ += kWheelTicks;
     }
-    // In the heap's order (by end time, then start order): with no callbacks and no log,
-    // the order shows only in which free slots the next tweens take.
+    if (visited == kWheelBuckets) {
+        wheelCursor_ = shadowClock_ & ~(kWheelTicks - 1); // a whole lap in one step
+    }
     for (const std::uint32_t index : ending_) {
-        // Its final write is overwritten like the others; it has no callback. A slot whose
-        // entry is still in order_ is released when the walk reaches it.
+        // Its final write is overwritten like the others, and it has no callback, so the
+        // order of these ends shows only in which free slots the next tweens take. A slot
+        // whose entry is still in order_ is released when the walk reaches it.
         MarkDead(index);
     }
 }
@@ -160,6 +201,7 @@ void TweenManager::Wake(std::uint32_t index) {
     if (!r.shadow) {
         return;
     }
+    WheelRemove(index);
     r.shadow = false;
     --shadows_;
     r.elapsed += shadowClock_ - r.shadowMark;
@@ -184,13 +226,10 @@ void TweenManager::WakeNodeOf(std::uint32_t index) {
 }
 
 void TweenManager::WakeAll() {
-    for (const Due& due : due_) {
-        const TweenRecord& r = records_[due.index];
-        if (r.shadow && r.serial == due.serial) {
-            Wake(due.index);
-        }
+    WheelSlots(ending_);
+    for (const std::uint32_t index : ending_) {
+        Wake(index);
     }
-    due_.clear();
     maxSuperseder_ = 0;
     if (!walking_) {
         MergeWoken();

@@ -344,6 +344,7 @@ void TweenManager::MarkDead(std::uint32_t index) {
         ResetExtras(index);
     }
     if (r.shadow) {
+        WheelRemove(index);
         r.shadow = false;
         --shadows_;
         if (!r.listed) {
