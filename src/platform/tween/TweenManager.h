@@ -28,6 +28,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace cw {
@@ -194,7 +195,8 @@ private:
     // True when nothing in this walk could see a superseded tween's write had it been
     // made (user code, a start, a lost node or a write below a moved node, anywhere up to
     // the newest superseding tween); otherwise every superseded tween rejoins the walk.
-    bool QuietWalk(Ticks scaled, Ticks unscaled) const;
+    bool QuietWalk(Ticks scaled, Ticks unscaled);
+    bool HasShadows(const Node& node) const;
     // Superseded tweens whose end falls in this step end (their final write is overwritten
     // like the others; they hold no callback).
     void EndDueShadows();
@@ -254,6 +256,7 @@ private:
     Ticks wheelCursor_ = 0;
     std::vector<std::uint32_t> ending_;
     std::vector<std::uint32_t> woken_;
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> wokenOrder_;
     std::size_t shadows_ = 0;
     Ticks shadowClock_ = 0;
     std::uint64_t maxSuperseder_ = 0;

@@ -77,7 +77,17 @@ void TweenManager::Supersede(std::uint32_t newest) {
     }
 }
 
-bool TweenManager::QuietWalk(Ticks scaled, Ticks unscaled) const {
+bool TweenManager::HasShadows(const Node& node) const {
+    for (std::uint32_t i = newestMove_.Find(&node); i != NodeTable::kNone;
+         i = records_[i].olderOnNode) {
+        if (records_[i].shadow) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool TweenManager::QuietWalk(Ticks scaled, Ticks unscaled) {
     // Only what runs before the newest superseding tween can come between a superseded
     // tween and the one that overwrites it.
     for (const std::uint32_t index : order_) {
@@ -92,29 +102,33 @@ bool TweenManager::QuietWalk(Ticks scaled, Ticks unscaled) const {
             return false; // lost: logged, and its node's superseded tweens are lost too
         }
         const Ticks elapsed = r.elapsed + (r.unscaled ? unscaled : scaled);
-        if (!r.started) {
-            if (elapsed < r.delay) {
-                continue;
-            }
-            return false; // starts: reads its node
+        const bool begins = !r.started;
+        if (begins && elapsed < r.delay) {
+            continue;
         }
-        if (elapsed >= r.duration && r.extrasSet) {
-            return false; // completes: may call back
+        const Ticks run = begins ? elapsed - r.delay : elapsed;
+        if (run >= r.duration && r.extrasSet && ExtrasOf(index).onComplete) {
+            return false; // completes and calls back
         }
         switch (r.kind) {
         case TweenKind::Call:
         case TweenKind::Color:
         case TweenKind::Fade:
-            continue; // waits, or writes a material
+            continue; // waits, or reads and writes a material
         case TweenKind::Float:
             return false; // runs its getter or setter
         default:
             break;
         }
-        // A node's write reads its parent's pose: below a node with Move tweens it could
-        // read a superseded one's value. Its own node's pose it overwrites or leaves alone.
-        for (const Node* p = r.node->Parent(); p != nullptr; p = p->Parent()) {
-            if (newestMove_.Find(p) != NodeTable::kNone) {
+        // A start reads the node's own pose; a write reads its parent's. Either could see
+        // a superseded tween's value only on a node that has superseded tweens (a node's
+        // own pose it overwrites or leaves alone).
+        const Node& node = *r.node;
+        if (begins && HasShadows(node)) {
+            return false;
+        }
+        for (const Node* p = node.Parent(); p != nullptr; p = p->Parent()) {
+            if (HasShadows(*p)) {
                 return false;
             }
         }
@@ -240,10 +254,19 @@ void TweenManager::MergeWoken() {
     if (woken_.empty()) {
         return;
     }
+    // Sorted by serial through copies of the serials, so that the sort does not read the
+    // records (hundreds of them after WakeAll).
+    wokenOrder_.clear();
+    for (const std::uint32_t index : woken_) {
+        wokenOrder_.emplace_back(records_[index].serial, index);
+    }
+    std::sort(wokenOrder_.begin(), wokenOrder_.end());
+    for (std::size_t k = 0; k < woken_.size(); ++k) {
+        woken_[k] = wokenOrder_[k].second;
+    }
     auto bySerial = [this](std::uint32_t a, std::uint32_t b) {
         return records_[a].serial < records_[b].serial;
     };
-    std::sort(woken_.begin(), woken_.end(), bySerial);
     // Merged from the back within order_'s reserved room (std::inplace_merge would take a
     // buffer from the heap).
     std::size_t a = order_.size();
