@@ -255,4 +255,20 @@ TEST_F(OverlappingMovesTest, ASupersededMoveKeepsItsEndItsCallbacksAndItsKill) {
     }
 }
 
+TEST_F(OverlappingMovesTest, ATweenStartingBetweenTwoMovesOfANodeReadsTheOlderMovesWrite) {
+    // An x move with a delay, started between the two moves, begins in the third step and
+    // reads the node's x there: the older move's write of that step. Once the newer move is
+    // killed its writes show, from that start value.
+    cw::Node& node = world.CreateNode("node");
+    tweens.Move(node, {10, 0, 0}, 1.0f).SetEase(Ease::Linear);
+    tweens.MoveX(node, 13.0f, 1.0f).SetEase(Ease::Linear).SetDelay(0.25f);
+    cw::TweenHandle newer = tweens.Move(node, {0, 0, 20}, 1.0f).SetEase(Ease::Linear);
+    Steps(5, kStep);
+    newer.Kill();
+    Step(kStep);
+    // Older move at 0.6 s: x = 6, then the x move, begun at x = 3, 0.35 s into its second.
+    EXPECT_NEAR(node.Position().x, 3.0f + (13.0f - 3.0f) * 0.35f, 1e-4f);
+    EXPECT_EQ(node.Position().z, 0.0f);
+}
+
 } // namespace
