@@ -30,6 +30,9 @@ from pathlib import Path
 # Bench executables, each in build/bench/<name>/bench_<name>.
 BENCHES = ["tween", "physics", "store", "frame", "game", "level", "stack"]
 HEADLESS_ARGS = ["--headless", "--fast", "--autoplay", "--levels", "5", "--seed", "5"]
+# The headless speed target: twenty levels (the whole table) at seed 7, best of five runs.
+HEADLESS_TABLE_ARGS = ["--headless", "--fast", "--autoplay", "--levels", "20", "--seed", "7"]
+HEADLESS_TABLE_RUNS = 5
 # 1,500 frames take the run past the first level's claim: the first reload is at frame
 # 1,407 with seed 5.
 WINDOWED_FRAMES = 1500
@@ -354,9 +357,9 @@ class Report:
             self.results[name] = BenchResults(data)
             self.log(f"bench_{name}: {run.wall_s:.1f} s")
 
-    def run_game(self, kind, args, env):
+    def run_game(self, kind, args, env, count=None):
         runs = []
-        for i in range(1, self.game_runs + 1):
+        for i in range(1, (count or self.game_runs) + 1):
             folder = self.out / "runs" / f"{kind}-{i}"
             shutil.rmtree(folder, ignore_errors=True)
             (folder / "data").mkdir(parents=True)
@@ -450,6 +453,27 @@ class Report:
             t.add(figure, fmt_runs(speeds, lambda v: f"{v:.0f}"), target,
                   check(statistics.median(speeds), lambda v: v >= 1000))
         self.memory_row("peak resident memory, headless (5 levels)", runs)
+
+    def headless_table_rows(self, runs):
+        t = self.table
+        t.notes.append(f"headless, the whole level table: `cubeway {' '.join(HEADLESS_TABLE_ARGS)}`, "
+                       f"a fresh data folder each run; best of {len(runs)} "
+                       f"run{'s' if len(runs) > 1 else ''} (each run).")
+        target = "≥ 3000"
+        figure = ("level simulation speed, 20 levels at seed 7: game seconds per wall second "
+                  "(start-up included), best run")
+        speeds, failed = [], None
+        for run in runs:
+            speed = parse_headless(run.stdout()) if not run.failure() else None
+            if speed is None:
+                failed = run.failure() or f"no speed line in {run.stdout_path}"
+            else:
+                speeds.append(speed)
+        if failed:
+            t.failed(figure, failed, target)
+            return
+        each = " / ".join(f"{v:.0f}" for v in speeds)
+        t.add(figure, f"{max(speeds):.0f} ({each})", target, check(max(speeds), lambda v: v >= 3000))
 
     def memory_row(self, figure, runs):
         peaks = [r.peak_kib / 1024 for r in runs if not r.failure()]
@@ -648,6 +672,8 @@ class Report:
 
         self.run_benches()
         headless = self.run_game("headless", HEADLESS_ARGS, env)
+        headless_table = self.run_game("headless-table", HEADLESS_TABLE_ARGS, env,
+                                       1 if self.quick else HEADLESS_TABLE_RUNS)
         renderer = renderer_probe(self.game, self.out, env)
         windowed = self.run_game("windowed", WINDOWED_ARGS, env)
         script = self.out / "steer-into-spike.txt"
@@ -665,6 +691,7 @@ class Report:
 
         self.engine_rows()
         self.headless_rows(headless)
+        self.headless_table_rows(headless_table)
         self.windowed_rows(windowed, renderer)
         self.feedback_rows(feedback)
         self.level_scaling_rows()

@@ -1,5 +1,5 @@
 // How long one reload of the game scene takes, headless: from the request, through the
-// frame that tears the old scene down and builds the new one (the pool's 1,441 cubes, the
+// frame that tears the old scene down and builds the new one (the pool's 660 cubes, the
 // screens, the visible stack, the avatar), to the frame in which the level is placed
 // again. The level stays the same from reload to reload, so every reload does the same
 // work.

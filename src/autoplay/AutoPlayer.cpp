@@ -5,6 +5,7 @@
 #include "core/Model.h"
 #include "defines/Tags.h"
 #include "level/LevelGenerator.h"
+#include "level/ObjectPooler.h"
 #include "levelend/Player.h"
 #include "platform/input/Input.h"
 #include "platform/physics/BoxCollider.h"
@@ -18,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -38,11 +40,6 @@ constexpr std::int64_t kReplanFrames = 3;
 // The fastest a person's drag moves the avatar sideways, units per second.
 constexpr float kMaxLateralSpeed = 16.0f;
 
-struct Danger {
-    float x0, x1; // lateral extent, widened by the cube and the margin
-    float z0, z1; // extent along the run
-};
-
 // The world box of a node's collider (ignoring rotation, which the game's obstacles only
 // have about their own long axis).
 bool Extent(const cw::Node& node, const cw::BoxCollider* box, cw::Vec3& lo, cw::Vec3& hi) {
@@ -56,11 +53,15 @@ bool Extent(const cw::Node& node, const cw::BoxCollider* box, cw::Vec3& lo, cw::
     return true;
 }
 
-// Calls fn for every node of the subtree, parents before children, in child order.
-template <typename Fn> void VisitAll(cw::Node& node, Fn& fn) {
+// Calls fn for every node of the subtree, parents before children, in child order, except
+// below `skip` (whose own node is visited).
+template <typename Fn> void VisitAll(cw::Node& node, const cw::Node* skip, Fn& fn) {
     fn(node);
+    if (&node == skip) {
+        return;
+    }
     for (std::size_t i = 0; i < node.ChildCount(); ++i) {
-        VisitAll(*node.Child(i), fn);
+        VisitAll(*node.Child(i), skip, fn);
     }
 }
 
@@ -183,20 +184,32 @@ void AutoPlayer::FinishLevel() {
     }
 }
 
-cw::Node* AutoPlayer::FindShown(const char* name) const {
+cw::Node* AutoPlayer::FindShown(const char* name) {
     cw::Scene* scene = GetWorld().ActiveScene();
-    cw::Node* found = nullptr;
-    if (scene != nullptr) {
-        scene->ForEachNode([&](cw::Node& node) {
-            if (found == nullptr && node.ActiveInHierarchy() && node.Name() == name) {
-                found = &node;
-            }
-        });
+    if (scene != buttonsScene_) {
+        // A new scene: its buttons are found once and held from then on.
+        buttonsScene_ = scene;
+        for (HeldButton& held : buttons_) {
+            held.node.Reset();
+        }
     }
-    return found;
+    if (scene == nullptr) {
+        return nullptr;
+    }
+    for (HeldButton& held : buttons_) {
+        if (held.name == nullptr || std::strcmp(held.name, name) == 0) {
+            if (held.name == nullptr || !held.node) {
+                held.name = name;
+                held.node = scene->Find(name);
+            }
+            cw::Node* node = held.node.Get();
+            return node != nullptr && node->ActiveInHierarchy() ? node : nullptr;
+        }
+    }
+    return nullptr;
 }
 
-bool AutoPlayer::Shown(const char* name) const {
+bool AutoPlayer::Shown(const char* name) {
     return FindShown(name) != nullptr;
 }
 
@@ -243,16 +256,23 @@ void AutoPlayer::RefreshCandidates(const cw::Scene& scene) {
             kind == Kind::Pick ? nullptr : node.GetComponent<cw::BoxCollider>();
         candidates_.push_back({&node, box, kind});
     };
+    // The pool's own children are its parked cubes, inactive until it hands them out
+    // (detached), so they never count; there are hundreds of them.
+    const ObjectPooler* pool = ObjectPooler::SharedInstance.Get();
+    const cw::Node* parked = pool != nullptr ? &pool->GetNode() : nullptr;
     for (std::size_t i = 0; i < scene.RootCount(); ++i) {
-        VisitAll(*scene.Root(i), add);
+        VisitAll(*scene.Root(i), parked, add);
     }
 }
 
 float AutoPlayer::ChooseTargetX(const cw::Node& avatar) {
     const cw::Vec3 a = avatar.Position();
-    std::vector<cw::Vec2> cubes; // x, z of loose cubes ahead
-    std::vector<Danger> dangers; // for the column of cubes
-    std::vector<Danger> gates;   // deposit gates, dangerous to the avatar itself
+    std::vector<cw::Vec2>& cubes = road_.cubes;
+    std::vector<Danger>& dangers = road_.dangers;
+    std::vector<Danger>& gates = road_.gates;
+    cubes.clear();
+    dangers.clear();
+    gates.clear();
     const GameManager* gm = GameManager::instance.Get();
     const int stacked = gm && gm->stackManager ? gm->stackManager->GetInstantStackCount() : 0;
     // The column reaches from the avatar to the front cube.

@@ -79,9 +79,10 @@ private:
     void RefreshCandidates(const cw::Scene& scene);
     void ReleaseButton();
     void FinishLevel();
-    // The first shown node of that name in the active scene, or nullptr.
-    cw::Node* FindShown(const char* name) const;
-    bool Shown(const char* name) const;
+    // The node of that name in the active scene if it is shown, else nullptr. The node is
+    // looked up by name once per scene and held from then on.
+    cw::Node* FindShown(const char* name);
+    bool Shown(const char* name);
     // Clicks a shown UI element over two frames: presses at its centre, then releases.
     // Returns true on the frame of the release.
     bool Click(const char* name);
@@ -96,6 +97,19 @@ private:
         // The node's first box collider (gates and obstacles), or nullptr.
         const cw::BoxCollider* box = nullptr;
         Kind kind = Kind::Pick;
+    };
+
+    // A lateral stretch to keep the column out of: x0..x1 across (widened by the cube and
+    // the margin), z0..z1 along the run.
+    struct Danger {
+        float x0, x1;
+        float z0, z1;
+    };
+    // What one look at the road found, kept between looks so a look allocates nothing.
+    struct Road {
+        std::vector<cw::Vec2> cubes; // x, z of loose cubes ahead
+        std::vector<Danger> dangers; // for the column of cubes
+        std::vector<Danger> gates;   // deposit gates, dangerous to the avatar itself
     };
 
     cw::Input& input_;
@@ -133,4 +147,13 @@ private:
     // are read afresh at every look.
     std::vector<Candidate> candidates_;
     cw::StructureStamp candidatesStamp_;
+    Road road_;
+    // The buttons the player presses (kTapButton, kClaimButton), each found once in the
+    // scene named by buttonsScene_; a button gone (or not yet made) is looked up again.
+    struct HeldButton {
+        const char* name = nullptr;
+        cw::WeakRef<cw::Node> node;
+    };
+    HeldButton buttons_[2];
+    const void* buttonsScene_ = nullptr;
 };

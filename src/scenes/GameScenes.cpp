@@ -138,16 +138,17 @@ ValueLedger::Sources LedgerSources(cw::World& world) {
         const GameManager* manager = GameManager::instance.Get();
         return manager != nullptr ? manager->Point() : 0;
     };
+    // BuildGameScene makes the mover's node a root of the scene, so only roots are looked
+    // at (not the thousands of nodes below them).
     sources.mover = [&world]() -> AdaptiveMover* {
-        AdaptiveMover* found = nullptr;
         if (cw::Scene* scene = world.ActiveScene()) {
-            scene->ForEachNode([&found](cw::Node& node) {
-                if (found == nullptr) {
-                    found = node.GetComponent<AdaptiveMover>();
+            for (std::size_t i = 0; i < scene->RootCount(); ++i) {
+                if (auto* found = scene->Root(i)->GetComponent<AdaptiveMover>()) {
+                    return found;
                 }
-            });
+            }
         }
-        return found;
+        return nullptr;
     };
     return sources;
 }
@@ -253,7 +254,7 @@ void BuildGameScene(cw::Scene& scene, const GameData& data) {
     cw::Node& poolNode = scene.CreateNode("ObjectPooler");
     cw::World& world = poolNode.GetWorld();
     auto& pool = poolNode.AddComponent<ObjectPooler>();
-    pool.itemsToPool = templates::PoolRecipe::Items(templates::CubeTemplate::Make());
+    pool.itemsToPool = templates::PoolRecipe::Items(templates::CubeTemplate::Make(), data.levels);
 
     auto& stackManager = scene.CreateNode("StackManager").AddComponent<StackManager>();
 

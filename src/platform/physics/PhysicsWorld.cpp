@@ -9,6 +9,7 @@
 #include <BulletCollision/CollisionShapes/btBoxShape.h>
 
 #include <algorithm>
+#include <iterator>
 #include <utility>
 
 namespace cw {
@@ -240,6 +241,9 @@ struct PhysicsWorld::Impl {
     // Pairs in contact as of the last step, sorted.
     std::vector<PairKey> contacts;
     std::vector<PairKey> found;
+    // This step's split of contacts: pairs of two unchanged colliders, and the others.
+    std::vector<PairKey> carried;
+    std::vector<PairKey> removed;
     std::vector<PairKey> begins;
     std::vector<PairKey> ends;
     std::vector<Event> events;
@@ -506,20 +510,26 @@ void PhysicsWorld::Impl::Collect() {
         // Nothing was written, taken out or unregistered: every pair stays as it was.
         return;
     }
-    // Pairs of two resting colliders were not tested: they touch as they did.
+    // Pairs of two resting colliders were not tested: they touch as they did, and stay in
+    // their sorted order, so only the pairs found in this step are sorted. A pair that
+    // touched before and was found again has a changed collider (it was written), so the
+    // pairs of changed colliders alone decide the step's ends and begins.
     std::sort(changed.begin(), changed.end());
+    changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
     auto isChanged = [this](ColliderId id) {
         return std::binary_search(changed.begin(), changed.end(), id);
     };
+    carried.clear();
+    removed.clear();
     for (PairKey key : contacts) {
-        if (!isChanged(PairLow(key)) && !isChanged(PairHigh(key))) {
-            found.push_back(key);
-        }
+        (isChanged(PairLow(key)) || isChanged(PairHigh(key)) ? removed : carried).push_back(key);
     }
     changed.clear();
     SortUniquePairs(found);
-    DiffPairs(contacts, found, begins, ends);
-    std::swap(contacts, found);
+    DiffPairs(removed, found, begins, ends);
+    contacts.clear();
+    std::merge(carried.begin(), carried.end(), found.begin(), found.end(),
+               std::back_inserter(contacts));
 }
 
 void PhysicsWorld::Impl::Capture() {

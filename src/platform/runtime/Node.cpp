@@ -85,18 +85,6 @@ void Node::PropagateTurnDirty() const {
     }
 }
 
-void Node::CountMoveTweens(std::int64_t delta) {
-    moveTweens_ = static_cast<std::uint32_t>(static_cast<std::int64_t>(moveTweens_) + delta);
-    CountMoveTweensAbove(delta);
-}
-
-void Node::CountMoveTweensAbove(std::int64_t delta) {
-    for (Node* n = parent_; n != nullptr; n = n->parent_) {
-        n->moveTweensBelow_ =
-            static_cast<std::uint32_t>(static_cast<std::int64_t>(n->moveTweensBelow_) + delta);
-    }
-}
-
 void Node::RecomputeWorldPose() const {
     // The world rotation and scale depend only on the local rotations and scales up the
     // hierarchy: after a move alone (the follow tweens' writes) they are still exact, and
@@ -248,10 +236,6 @@ void Node::SetParent(Node* parent, bool keepWorld) {
     const Vec3 worldPos = Position();
     const Quat worldRot = Rotation();
     const Vec3 worldScale = LossyScale();
-    // The live Move tweens of the subtree move with it to the new ancestors.
-    const std::int64_t carried = std::int64_t{moveTweens_} + moveTweensBelow_;
-    CountMoveTweensAbove(-carried);
-
     auto& oldList = SiblingList();
     const auto it =
         std::find_if(oldList.begin(), oldList.end(),
@@ -260,7 +244,6 @@ void Node::SetParent(Node* parent, bool keepWorld) {
     oldList.erase(it);
 
     parent_ = parent;
-    CountMoveTweensAbove(carried);
     if (parent && parent->scene_ != scene_) {
         MoveToScene(*parent->scene_);
     }

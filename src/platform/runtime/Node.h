@@ -198,7 +198,6 @@ public:
 
 private:
     friend class Scene;
-    friend class TweenManager;
     friend class World;
     Node(World& world, Scene& scene, std::string name);
 
@@ -245,10 +244,6 @@ private:
     }
     void PropagatePoseDirty() const;
     void PropagateTurnDirty() const;
-    // Adds delta live Move tweens to this node, and to moveTweensBelow_ of its ancestors.
-    void CountMoveTweens(std::int64_t delta);
-    // Adds delta to moveTweensBelow_ of every ancestor.
-    void CountMoveTweensAbove(std::int64_t delta);
     // glm::inverse of the world rotation (the pose must be up to date).
     const Quat& InverseWorldRotation() const;
     void RecomputeWorldPose() const;
@@ -282,12 +277,6 @@ private:
     // The world rotation and scale need computing again (implies poseDirty_, and holds
     // for every descendant too).
     mutable bool turnStale_ = false;
-    // Kept for the TweenManager's search for position writes that a later tween
-    // overwrites unseen (TweenManager::FindHiddenWrites): its stamp, and the live Move
-    // tweens of this node and of the nodes below it (see CountMoveTweens).
-    std::uint64_t tweenStamp_ = 0;
-    std::uint32_t moveTweens_ = 0;
-    std::uint32_t moveTweensBelow_ = 0;
     mutable std::uint64_t poseVersion_ = 1;
 
     Node* parent_ = nullptr;

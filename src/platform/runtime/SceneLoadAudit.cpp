@@ -9,6 +9,7 @@
 
 #include <cxxabi.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <set>
@@ -20,22 +21,34 @@ const Logger& Log() {
     return GetLogger("audit");
 }
 
+} // namespace
+
 // Every component of the scene, by the address of its Component part and by that of the
 // whole object (an event handler names its target by the class of its operation, which
 // may sit at either).
-std::unordered_set<const void*> ComponentsOf(const Scene& scene) {
-    std::unordered_set<const void*> out;
+SceneLoadAudit::Pointers SceneLoadAudit::ComponentsOf(const Scene& scene) {
+    Pointers out;
     scene.ForEachNode([&](Node& node) {
         for (std::size_t i = 0; i < node.ComponentCount(); ++i) {
             const Component* c = node.ComponentAt(i);
-            out.insert(c);
-            out.insert(dynamic_cast<const void*>(c));
+            out.Add(c);
+            if (const void* whole = dynamic_cast<const void*>(c); whole != c) {
+                out.Add(whole);
+            }
         }
     });
+    out.Seal();
     return out;
 }
 
-} // namespace
+void SceneLoadAudit::Pointers::Seal() {
+    std::sort(items_.begin(), items_.end());
+    items_.erase(std::unique(items_.begin(), items_.end()), items_.end());
+}
+
+bool SceneLoadAudit::Pointers::contains(const void* p) const {
+    return std::binary_search(items_.begin(), items_.end(), p);
+}
 
 std::string ClassName(const std::type_info& type) {
     int status = 0;

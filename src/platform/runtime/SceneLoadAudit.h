@@ -36,7 +36,6 @@
 #include <map>
 #include <string>
 #include <typeinfo>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -72,7 +71,23 @@ public:
     void AfterLoad(Scene& loaded) override;
 
 private:
-    using Pointers = std::unordered_set<const void*>;
+    // A sorted set of addresses: built once per scene and only searched after, so a sorted
+    // vector costs a fraction of a hash set's node per entry.
+    class Pointers {
+    public:
+        void Add(const void* p) { items_.push_back(p); }
+        // Sorts and drops repeats; call once after the last Add.
+        void Seal();
+        bool contains(const void* p) const;
+        void clear() { items_.clear(); }
+
+    private:
+        std::vector<const void*> items_;
+    };
+    // Every component of the scene, by the address of its Component part and by that of
+    // the whole object (an event handler names its target by the class of its operation,
+    // which may sit at either).
+    static Pointers ComponentsOf(const Scene& scene);
     // Counts per event name and class.
     using HandlerCounts = std::map<std::pair<std::string, std::string>, std::size_t>;
 

@@ -331,9 +331,6 @@ void World::DestroyNow(Node& node) {
     const auto it = std::find_if(list.begin(), list.end(),
                                  [&](const std::unique_ptr<Node>& n) { return n.get() == &node; });
     if (it != list.end()) {
-        // The subtree's live Move tweens stop counting for the ancestors that stay (the
-        // tweens notice the loss of their node when they are next stepped).
-        node.CountMoveTweensAbove(-(std::int64_t{node.moveTweens_} + node.moveTweensBelow_));
         std::unique_ptr<Node> owned = std::move(*it);
         list.erase(it);
         owned.reset();

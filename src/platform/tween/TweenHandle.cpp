@@ -23,6 +23,8 @@ void TweenHandle::Kill() {
         if (m->Verbose()) {
             GetLogger("tween").Info("{} killed", m->Describe(index_));
         }
+        // Superseded tweens of its node may be seen again once it is gone.
+        m->WakeNodeOf(index_);
         m->MarkDead(index_);
     }
 }
@@ -62,6 +64,8 @@ TweenHandle& TweenHandle::SetDelay(float seconds) {
 TweenHandle& TweenHandle::OnComplete(std::function<void()> callback) {
     TweenManager* m = manager_.Get();
     if (TweenRecord* r = m ? m->Find(index_, serial_) : nullptr) {
+        // A callback may read the node: a superseded tween must write again to be seen.
+        m->WakeNodeOf(index_);
         m->ExtrasOf(index_).onComplete = std::move(callback);
         r->extrasSet = true;
     }
@@ -71,6 +75,8 @@ TweenHandle& TweenHandle::OnComplete(std::function<void()> callback) {
 TweenHandle& TweenHandle::SetUnscaled(bool unscaled) {
     TweenManager* m = manager_.Get();
     if (TweenRecord* r = m ? m->Find(index_, serial_) : nullptr) {
+        // Another clock may end it before (or after) the tweens it overwrites.
+        m->WakeNodeOf(index_);
         r->unscaled = unscaled;
     }
     return *this;

@@ -95,6 +95,14 @@ void TweenManager::Reserve(std::size_t slots) {
     free_.reserve(capacity);
     order_.reserve(capacity);
     started_.reserve(capacity);
+    dueNext_.resize(capacity, NodeTable::kNone);
+    duePrev_.resize(capacity, NodeTable::kNone);
+    if (wheel_.empty()) {
+        wheel_.assign(kWheelBuckets, NodeTable::kNone);
+    }
+    ending_.reserve(capacity);
+    woken_.reserve(capacity);
+    wokenOrder_.reserve(capacity);
     while (extraChunks_.size() * kChunk < capacity) {
         extraChunks_.push_back(std::make_unique<TweenExtras[]>(kChunk));
     }
@@ -178,7 +186,7 @@ std::uint32_t TweenManager::Acquire(TweenKind kind, Node* node, float seconds, c
         r.node.Reset(node);
         r.hasNode = true;
         if (kind == TweenKind::Move) {
-            node->CountMoveTweens(1);
+            LinkMove(index, *node);
         }
     }
     started_.push_back(index);
@@ -356,6 +364,19 @@ TweenHandle TweenManager::DelayedCall(float seconds, std::function<void()> callb
 
 int TweenManager::Kill(const Node& node) {
     int killed = 0;
+    // Superseded Move tweens of the node are in no list: they are found through the node's
+    // newest Move (they go first, as their start comes before the tweens that superseded
+    // them; the order only shows in verbose logs, where nothing is superseded).
+    if (shadows_ > 0) {
+        for (std::uint32_t i = newestMove_.Find(&node); i != NodeTable::kNone;) {
+            const std::uint32_t older = records_[i].olderOnNode;
+            if (records_[i].shadow && records_[i].node.Is(&node)) {
+                MarkDead(i);
+                ++killed;
+            }
+            i = older;
+        }
+    }
     for (const auto* list : {&order_, &started_}) {
         for (const std::uint32_t index : *list) {
             const TweenRecord& r = records_[index];
@@ -374,6 +395,12 @@ int TweenManager::Kill(const Node& node) {
 void TweenManager::KillAll() {
     if (Verbose()) {
         Log().Info("kill all: {} tweens, {} delayed calls", liveTweens_, liveCalls_);
+    }
+    if (shadows_ > 0) {
+        WheelSlots(ending_);
+        for (const std::uint32_t index : ending_) {
+            MarkDead(index);
+        }
     }
     for (const auto* list : {&order_, &started_}) {
         for (const std::uint32_t index : *list) {

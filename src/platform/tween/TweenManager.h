@@ -5,16 +5,20 @@
 //
 // Tweens live in a preallocated pool of plain records and are stepped in the order they
 // were started, so that when several tweens drive the same value, the one started last
-// writes last. A tween reads its start value when it starts (after its delay), writes its
-// final value exactly when its elapsed time reaches its duration, then calls its
-// completion callback. Tweens and delayed calls started during Update (from a callback)
-// are first stepped by the next Update; killing from a callback is safe. Stepping a live
+// writes last. A Move tween whose node gets a newer running Move that lasts at least as
+// long is superseded: all its further writes would be overwritten before anything could
+// read them, so it leaves the walk and only reaches its end on time (see Supersede); the
+// result is exactly that of stepping every tween. A tween reads its start value when it starts
+// (after its delay), writes its final value exactly when its elapsed time reaches its duration,
+// then calls its completion callback. Tweens and delayed calls started during Update (from a
+// callback) are first stepped by the next Update; killing from a callback is safe. Stepping a live
 // tween allocates nothing.
 #include "platform/runtime/Material.h"
 #include "platform/runtime/Math.h"
 #include "platform/runtime/Time.h"
 #include "platform/runtime/WeakRef.h"
 #include "platform/tween/Ease.h"
+#include "platform/tween/NodeTable.h"
 #include "platform/tween/RotatePath.h"
 #include "platform/tween/TweenHandle.h"
 #include "platform/tween/TweenSettings.h"
@@ -24,6 +28,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace cw {
@@ -167,7 +172,6 @@ private:
 
     // ---- the walk (TweenStep.cpp) ----
     void MergeStarted();
-    void FindHiddenWrites(Ticks scaled, Ticks unscaled);
     bool Step(std::uint32_t index, Ticks scaled, Ticks unscaled);
     bool Begin(std::uint32_t index);
     bool Write(std::uint32_t index, float eased, bool final);
@@ -179,6 +183,31 @@ private:
     void Release(std::uint32_t index);
     void ResetExtras(std::uint32_t index);
     template <typename F> bool Guarded(F&& call, std::uint64_t serial, const char* what);
+
+    // ---- superseded Move tweens (TweenShadow.cpp) ----
+    // Keeps newestMove_ and the records' per-node links as Move tweens start and leave.
+    void LinkMove(std::uint32_t index, const Node& node);
+    void UnlinkMove(std::uint32_t index);
+    // Called when the Move tween `newest` has begun and goes on running: every older
+    // running Move of its node without a callback, on the same clock, that ends no later,
+    // is superseded.
+    void Supersede(std::uint32_t newest);
+    // True when nothing in this walk could see a superseded tween's write had it been
+    // made (user code, a start, a lost node or a write below a moved node, anywhere up to
+    // the newest superseding tween); otherwise every superseded tween rejoins the walk.
+    bool QuietWalk(Ticks scaled, Ticks unscaled);
+    bool HasShadows(const Node& node) const;
+    // Superseded tweens whose end falls in this step end (their final write is overwritten
+    // like the others; they hold no callback).
+    void EndDueShadows();
+    // Brings a superseded tween back into the walk, with its elapsed time up to date.
+    void Wake(std::uint32_t index);
+    // Wakes the superseded tweens of a Move tween's node (before a change that could make
+    // their writes seen: a kill, a callback, another clock).
+    void WakeNodeOf(std::uint32_t index);
+    void WakeAll();
+    // Merges woken_ into order_ (start order) once the walk is over.
+    void MergeWoken();
 
     // Extras live in fixed chunks so that a callback running from one never moves when
     // it starts a tween that grows the pool.
@@ -205,15 +234,32 @@ private:
     std::uint32_t current_ = 0;
     std::size_t walkRead_ = 0;
     std::size_t walkWrite_ = 0;
-    // FindHiddenWrites' stamp for this walk (nodes keep the last one they were given), and
-    // whether user code has run in this walk (from then on every write is made).
-    std::uint64_t stamp_ = 0;
-    bool userCodeRan_ = false;
-    // The search runs while it finds at least one write in kHiddenShare hidden; after a
-    // search that finds fewer, this many walks go without one.
-    static constexpr std::size_t kHiddenShare = 4;
-    static constexpr int kPassPause = 15;
-    int passPause_ = 0;
+    // Superseded tweens. Their elapsed time counts on shadowClock_ (scaled ticks summed
+    // over every Update; only scaled tweens are superseded): it is elapsed + shadowClock_ -
+    // shadowMark, and they end at DueAt. Their ends wait on a timing wheel: kWheelBuckets
+    // lists of slots (linked through dueNext_ and duePrev_, by slot) by end tick, each
+    // bucket kWheelTicks long; an end a lap or more ahead waits in its bucket. wheelCursor_
+    // is the start tick of the first bucket the clock has not yet passed. maxSuperseder_
+    // is the serial of the newest tween that superseded one.
+    static constexpr int kWheelShift = 14; // 16,384 ticks, about 14 ms
+    static constexpr Ticks kWheelTicks = Ticks{1} << kWheelShift;
+    static constexpr std::size_t kWheelBuckets = 1024;
+    Ticks DueAt(std::uint32_t index) const;
+    void WheelInsert(std::uint32_t index);
+    void WheelRemove(std::uint32_t index);
+    // Every slot on the wheel, into out.
+    void WheelSlots(std::vector<std::uint32_t>& out) const;
+    NodeTable newestMove_;
+    std::vector<std::uint32_t> wheel_;
+    std::vector<std::uint32_t> dueNext_;
+    std::vector<std::uint32_t> duePrev_;
+    Ticks wheelCursor_ = 0;
+    std::vector<std::uint32_t> ending_;
+    std::vector<std::uint32_t> woken_;
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> wokenOrder_;
+    std::size_t shadows_ = 0;
+    Ticks shadowClock_ = 0;
+    std::uint64_t maxSuperseder_ = 0;
 };
 
 } // namespace cw

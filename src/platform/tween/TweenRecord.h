@@ -61,8 +61,7 @@ struct ShakeState {
 };
 
 // Laid out so that what the walk reads of every tween (state, timing, node) fills the
-// first cache line of a record, aligned to one: a tween whose write is hidden, and the
-// backward pass over all of them, touch nothing else.
+// first cache line of a record, aligned to one.
 struct alignas(64) TweenRecord {
     TweenKind kind = TweenKind::Call;
     Ease ease = Ease::Unset;
@@ -71,8 +70,11 @@ struct alignas(64) TweenRecord {
     bool started = false;
     bool unscaled = false;
     bool hasNode = false; // node is set: the tween stops when it is destroyed
-    // This step's write is overwritten unseen (see TweenManager::FindHiddenWrites).
-    bool hidden = false;
+    // Superseded: a newer Move of the same node overwrites every write of this one unseen,
+    // so it has left the walk and only waits for its end (see TweenManager::Supersede).
+    bool shadow = false;
+    // An entry for the slot is in TweenManager::order_.
+    bool listed = false;
     // The extras hold a callback, getter, setter or material, which the slot drops when it
     // is released (the follow tweens hold none, so they skip that work).
     bool extrasSet = false;
@@ -81,14 +83,24 @@ struct alignas(64) TweenRecord {
     Ticks elapsed = 0; // counts the delay first, then the run
     Ticks duration = 0;
     WeakRef<Node> node;
-    std::uint64_t serial = 0; // unique per tween; 0 while the slot is free or dead
+    // Unique per tween, growing in start order (kept while the slot is dead, so that the
+    // walk's list stays in serial order); 0 while the slot is free.
+    std::uint64_t serial = 0;
     // Second cache line.
     Ticks delay = 0;
     Vec4 from{0.0f};
     Vec4 to{0.0f};
+    // Move tweens only: the node's address (kept after the node is gone, for the manager's
+    // table of each node's newest Move) and the next older and newer live Move of it.
+    const Node* nodeKey = nullptr;
+    std::uint32_t olderOnNode = 0xFFFFFFFFu;
+    std::uint32_t newerOnNode = 0xFFFFFFFFu;
+    // While superseded: the manager's shadow clock when elapsed was last brought up to date.
+    Ticks shadowMark = 0;
 };
 static_assert(offsetof(TweenRecord, serial) + sizeof(std::uint64_t) <= 64,
               "the fields every step reads fit in the first cache line");
+static_assert(sizeof(TweenRecord) == 128, "a record is two cache lines");
 
 struct TweenExtras {
     std::function<void()> onComplete;

@@ -52,8 +52,6 @@ struct TweenManager::WalkGuard {
             if (i == m.walkRead_ && m.currentGone_) {
                 continue;
             }
-            // A mark is good for this walk only, and the next may not look again.
-            m.records_[m.order_[i]].hidden = false;
             m.order_[m.walkWrite_++] = m.order_[i];
         }
         m.order_.resize(m.walkWrite_);
@@ -67,70 +65,10 @@ void TweenManager::MergeStarted() {
             Release(index);
         } else {
             order_.push_back(index);
+            records_[index].listed = true;
         }
     }
     started_.clear();
-}
-
-// Most position writes of the follow tweens are overwritten before anything can see them:
-// every display cube gets a new follow tween each frame while the older ones run on, so
-// about 17 Move tweens write the same node in one walk, in start order, and only the last
-// write before something reads the node counts. This backward pass over the walk marks
-// a Move tween's write as hidden when a later tween of the walk is certain to write the
-// same node again (a running Move, so its value does not depend on the node's current
-// position) and nothing stepped in between can read the node: no user code runs there
-// (callbacks, getters, setters), no tween there starts on the node (a start reads it),
-// and no Move tween moves a node below it (a write reads the parent's pose; nodes with
-// such tweens below, counted in Node::moveTweensBelow_, are always written). A node's
-// stamp equal to the pass's stamp says "written later, unread since". Anything else the
-// pass does not know to be harmless takes a new stamp, which clears every node's mark.
-// The predictions hold until user code runs: from then on the walk writes everything
-// (userCodeRan_), since a callback may kill, re-parent or destroy.
-void TweenManager::FindHiddenWrites(Ticks scaled, Ticks unscaled) {
-    ++stamp_;
-    std::size_t hidden = 0;
-    for (std::size_t k = order_.size(); k-- > 0;) {
-        const std::uint32_t index = order_[k];
-        TweenRecord& r = records_[index];
-        r.hidden = false;
-        if (r.state != SlotState::Live) {
-            continue; // released when reached
-        }
-        const Ticks elapsed = r.elapsed + (r.unscaled ? unscaled : scaled);
-        if (r.kind != TweenKind::Move) {
-            const bool waiting = !r.started && elapsed < r.delay;
-            const bool quietCall =
-                r.kind == TweenKind::Call && (r.started ? elapsed : elapsed - r.delay) < r.duration;
-            if (!waiting && !quietCall) {
-                ++stamp_;
-            }
-            continue;
-        }
-        Node* node = r.node.Get();
-        if (!node) {
-            continue; // lost when reached: writes and reads nothing
-        }
-        if (!r.started) {
-            if (elapsed >= r.delay) {
-                node->tweenStamp_ = 0; // starts in this step: it reads the node's pose
-            }
-            continue;
-        }
-        const bool final = elapsed >= r.duration;
-        if (final && r.extrasSet) {
-            ++stamp_; // its callback runs after the write
-            continue;
-        }
-        r.hidden = !final && node->tweenStamp_ == stamp_ && node->moveTweensBelow_ == 0;
-        node->tweenStamp_ = stamp_;
-        hidden += r.hidden ? 1 : 0;
-    }
-    userCodeRan_ = false;
-    // The pass costs about as much as a hidden write saves: when it finds few (tweens on
-    // separate nodes), the next walks write everything without looking, for a while.
-    if (hidden * kHiddenShare < order_.size()) {
-        passPause_ = kPassPause;
-    }
 }
 
 // Reads the start value from the target; false when the target is gone.
@@ -274,6 +212,7 @@ bool TweenManager::Begin(std::uint32_t index) {
 // Advances one tween; false when it has left the walk (completed, killed or lost).
 [[gnu::always_inline]] inline bool TweenManager::Step(std::uint32_t index, Ticks scaled,
                                                       Ticks unscaled) {
+    bool begun = false;
     {
         TweenRecord& r = records_[index];
         if (r.state == SlotState::Dead) {
@@ -291,6 +230,7 @@ bool TweenManager::Begin(std::uint32_t index) {
                 Lost(index);
                 return false;
             }
+            begun = true;
         }
     }
     // Begin may have run user code (a getter) that killed the tween or grew the pool.
@@ -314,6 +254,9 @@ bool TweenManager::Begin(std::uint32_t index) {
         Complete(index);
         return false;
     }
+    if (begun && r.kind == TweenKind::Move) {
+        Supersede(index);
+    }
     return true;
 }
 
@@ -322,14 +265,15 @@ void TweenManager::Update(const Time& time) {
         Log().Error("Update called from inside Update; ignored");
         return;
     }
+    MergeWoken(); // left by a walk a callback broke off
     MergeStarted();
     const Ticks scaled = time.DeltaTicks();
     const Ticks unscaled = time.UnscaledDeltaTicks();
-    if (passPause_ > 0) {
-        --passPause_;
-    } else {
-        FindHiddenWrites(scaled, unscaled);
+    if (shadows_ > 0 && !QuietWalk(scaled, unscaled)) {
+        WakeAll();
     }
+    shadowClock_ += scaled;
+    EndDueShadows();
     {
         WalkGuard guard{*this};
         // order_ does not grow during the walk: tweens started now wait in started_.
@@ -337,15 +281,10 @@ void TweenManager::Update(const Time& time) {
         for (; walkRead_ < count; ++walkRead_) {
             const std::uint32_t index = order_[walkRead_];
             TweenRecord& r = records_[index];
-            if (r.hidden) {
-                r.hidden = false;
-                if (!userCodeRan_) {
-                    // A running Move whose write is overwritten unseen (most of them): it
-                    // only advances; it neither starts nor completes in this step.
-                    r.elapsed += r.unscaled ? unscaled : scaled;
-                    order_[walkWrite_++] = index;
-                    continue;
-                }
+            if (r.shadow) {
+                // Superseded since its entry was written: it has left the walk.
+                r.listed = false;
+                continue;
             }
             current_ = index;
             currentGone_ = false;
@@ -354,7 +293,8 @@ void TweenManager::Update(const Time& time) {
             }
         }
     }
-    if (!settings_.recycle && order_.empty() && started_.empty()) {
+    MergeWoken();
+    if (!settings_.recycle && order_.empty() && started_.empty() && shadows_ == 0) {
         ClearCachedTweens();
     }
 }
@@ -394,7 +334,6 @@ void TweenManager::MarkDead(std::uint32_t index) {
         return;
     }
     r.state = SlotState::Dead;
-    r.serial = 0;
     if (r.kind == TweenKind::Call) {
         --liveCalls_;
     } else {
@@ -404,17 +343,23 @@ void TweenManager::MarkDead(std::uint32_t index) {
     if (!(walking_ && index == current_)) {
         ResetExtras(index);
     }
+    if (r.shadow) {
+        WheelRemove(index);
+        r.shadow = false;
+        --shadows_;
+        if (!r.listed) {
+            Release(index); // no walk will reach it
+        }
+    }
 }
 
 void TweenManager::Release(std::uint32_t index) {
     TweenRecord& r = records_[index];
     r.state = SlotState::Free;
     r.serial = 0;
+    r.listed = false;
     if (r.kind == TweenKind::Move) {
-        // A destroyed node took its count with it (World::DestroyNow).
-        if (Node* node = r.node.Get()) {
-            node->CountMoveTweens(-1);
-        }
+        UnlinkMove(index);
     }
     r.node.Reset();
     ResetExtras(index);
@@ -441,7 +386,6 @@ void TweenManager::ResetExtras(std::uint32_t index) {
 // Runs user code of a tween. In safe mode an exception is logged and reported as false;
 // otherwise it reaches the caller of Update.
 template <typename F> bool TweenManager::Guarded(F&& call, std::uint64_t serial, const char* what) {
-    userCodeRan_ = true;
     if (!settings_.safeMode) {
         call();
         return true;

@@ -3,40 +3,53 @@
 // How the game scene's pool is stocked with numbered cubes.
 //
 // The pool gives each item's copies the ranks 0, 1, ... 10, 0, ... in turn, so one item of
-// 11 n copies holds n cubes of every rank. A rank must never run out during a level:
-// - collectibles: the largest level lays out kLargestLevelCollectibles cubes at once
-//   (5 gates x 12 in levels.json), each of a uniformly drawn rank 0 to 9; any one rank
-//   may get all of them;
-// - merges: each merge takes a new cube of ranks 1 to 10 and keeps it active while it is
-//   stacked (and after it is lost to an obstacle); at most one merge per two cubes of the
-//   level (collectibles plus the first cube) can make cubes of one rank;
-// - spills: a cut lays out one loose copy per shown slot, up to the 40 slots of the
-//   visible stack, possibly all of one rank, and they stay active until picked up again.
-// So every rank gets 60 + 31 + 40 = 131 cubes: 1441 in all, made once before the scene's
-// first frame. Expansion stays on as a last resort (it creates a cube during the run).
+// 11 n copies holds n cubes of every rank. The stock is built again with every level, so
+// its size is most of a reload's cost; it is sized to what a level of the table can ask
+// of one rank at once:
+// - collectibles: the largest level lays out GateCount x CollectibleCount cubes at once
+//   (5 gates x 12 in the shipped levels.json), each of a uniformly drawn rank 0 to 9;
+//   every rank holds that many, so laying out any level never runs short, whatever the
+//   draw;
+// - merges (ranks 1 to 10) and spills take from the same stock. In play they need far
+//   less than a level's layout: over 480 played levels (seeds 1 to 12, 40 levels each)
+//   no rank ever had more than 14 cubes out of the pool at once.
+// Expansion stays on for the rest: a rank that does run out gets a new cube of the rank
+// asked for during the run, which plays exactly as a stocked one.
+#include "level/LevelStruct.h"
 #include "level/ObjectPooler.h"
 #include "platform/runtime/Template.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
 namespace cubeway::scenes::templates {
 
 struct PoolRecipe {
-    // The most collectibles one level of the table places (GateCount x CollectibleCount).
-    static constexpr std::int32_t kLargestLevelCollectibles = 60;
-    // Slots of the visible stack, the most copies one cut can spill.
-    static constexpr std::int32_t kSpillReserve = 40;
-    // Cubes of every rank.
-    static constexpr std::int32_t kCubesPerRank = 131;
-    // The one cube item: copies and expansion flag.
-    static constexpr std::int32_t kAmountToPool = kCubesPerRank * 11;
+    // The ranks the pool stocks (OBJ_0 to OBJ_10).
+    static constexpr std::int32_t kRanks = 11;
     static constexpr bool kShouldExpand = true;
 
-    // The pool's itemsToPool for the numbered cube template.
-    static std::vector<ObjectPoolItem> Items(const cw::Template& cubeTemplate) {
+    // The most collectibles one level of the table places (GateCount x CollectibleCount).
+    static std::int32_t LargestLevelCollectibles(const std::vector<LevelStruct>& levels) {
+        std::int64_t largest = 0;
+        for (const LevelStruct& level : levels) {
+            largest = std::max<std::int64_t>(largest, std::int64_t{level.GateCount} *
+                                                          std::int64_t{level.CollectibleCount});
+        }
+        return static_cast<std::int32_t>(largest);
+    }
+
+    // Cubes of every rank for a table: its largest layout, at least one.
+    static std::int32_t CubesPerRank(const std::vector<LevelStruct>& levels) {
+        return std::max<std::int32_t>(1, LargestLevelCollectibles(levels));
+    }
+
+    // The pool's itemsToPool for the numbered cube template and the level table.
+    static std::vector<ObjectPoolItem> Items(const cw::Template& cubeTemplate,
+                                             const std::vector<LevelStruct>& levels) {
         ObjectPoolItem item;
-        item.amountToPool = kAmountToPool;
+        item.amountToPool = CubesPerRank(levels) * kRanks;
         item.objectToPool = cubeTemplate;
         item.shouldExpand = kShouldExpand;
         return {item};

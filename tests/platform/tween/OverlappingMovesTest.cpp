@@ -187,4 +187,88 @@ TEST_F(OverlappingMovesTest, AWriteHiddenInOneStepIsMadeInTheNextOnceTheNewerMov
     }
 }
 
+TEST_F(OverlappingMovesTest, ASupersededMoveKeepsItsEndItsCallbacksAndItsKill) {
+    // The older move ends at 0.5 s, the newer at 1 s: from the first step on the newer one
+    // overwrites every write of the older one, which then only has to end on time. What is
+    // done to either of them after the second step must come out as if both were stepped.
+    struct Case {
+        const char* name;
+        std::function<void(cw::TweenHandle& older, cw::TweenHandle& newer, cw::Node& node,
+                           std::vector<Vec3>& seen)>
+            afterSecondStep;
+        // Live tweens after each of steps 3 to 11, and how many times the callback ran.
+        std::vector<std::size_t> live;
+        std::size_t calls;
+    };
+    const std::vector<Case> cases = {
+        {"left alone", [](auto&, auto&, cw::Node&, auto&) {}, {2, 2, 1, 1, 1, 1, 1, 0, 0}, 0},
+        {"a callback added to the older one sees its final write",
+         [](cw::TweenHandle& older, auto&, cw::Node& node, std::vector<Vec3>& seen) {
+             older.OnComplete([&] { seen.push_back(node.Position()); });
+         },
+         {2, 2, 1, 1, 1, 1, 1, 0, 0},
+         1},
+        {"the newer one killed: the older one writes again",
+         [](auto&, cw::TweenHandle& newer, cw::Node&, auto&) { newer.Kill(); },
+         {1, 1, 0, 0, 0, 0, 0, 0, 0},
+         0},
+        {"every tween of the node killed",
+         [this](auto&, auto&, cw::Node& node, auto&) { EXPECT_EQ(tweens.Kill(node), 2); },
+         {0, 0, 0, 0, 0, 0, 0, 0, 0},
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        cw::Node& node = world.CreateNode("node");
+        std::vector<Vec3> seen;
+        // The model: both tweens stepped in start order, the newer one's start read after the
+        // older one's first write.
+        ModelMove olderModel({10, 0, 0}, 0.5, Ease::Linear);
+        ModelMove newerModel({0, 0, 20}, 1.0, Ease::Linear);
+        bool olderRuns = true;
+        bool newerRuns = true;
+        Vec3 position{0.0f};
+        cw::TweenHandle older = tweens.Move(node, {10, 0, 0}, 0.5f).SetEase(Ease::Linear);
+        cw::TweenHandle newer = tweens.Move(node, {0, 0, 20}, 1.0f).SetEase(Ease::Linear);
+        const Ticks dt = cw::SecondsToTicks(kStep);
+        for (int step = 1; step <= 11; ++step) {
+            Step(kStep);
+            olderRuns = olderRuns && olderModel.Step(dt, position);
+            newerRuns = newerRuns && newerModel.Step(dt, position);
+            if (step == 2) {
+                c.afterSecondStep(older, newer, node, seen);
+                const bool killAll = std::string(c.name) == "every tween of the node killed";
+                olderRuns = olderRuns && !killAll;
+                newerRuns = newerRuns && newer.IsActive();
+            }
+            ASSERT_EQ(node.Position(), position) << "step " << step;
+            if (step >= 3) {
+                EXPECT_EQ(tweens.LiveTweenCount(), c.live[static_cast<std::size_t>(step - 3)])
+                    << "step " << step;
+            }
+        }
+        EXPECT_EQ(seen.size(), c.calls);
+        if (!seen.empty()) {
+            EXPECT_EQ(seen.front(), Vec3(10, 0, 0));
+        }
+        tweens.KillAll();
+    }
+}
+
+TEST_F(OverlappingMovesTest, ATweenStartingBetweenTwoMovesOfANodeReadsTheOlderMovesWrite) {
+    // An x move with a delay, started between the two moves, begins in the third step and
+    // reads the node's x there: the older move's write of that step. Once the newer move is
+    // killed its writes show, from that start value.
+    cw::Node& node = world.CreateNode("node");
+    tweens.Move(node, {10, 0, 0}, 1.0f).SetEase(Ease::Linear);
+    tweens.MoveX(node, 13.0f, 1.0f).SetEase(Ease::Linear).SetDelay(0.25f);
+    cw::TweenHandle newer = tweens.Move(node, {0, 0, 20}, 1.0f).SetEase(Ease::Linear);
+    Steps(5, kStep);
+    newer.Kill();
+    Step(kStep);
+    // Older move at 0.6 s: x = 6, then the x move, begun at x = 3, 0.35 s into its second.
+    EXPECT_NEAR(node.Position().x, 3.0f + (13.0f - 3.0f) * 0.35f, 1e-4f);
+    EXPECT_EQ(node.Position().z, 0.0f);
+}
+
 } // namespace
