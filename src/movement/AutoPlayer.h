@@ -126,4 +126,5 @@ private:
     // are read afresh at every look.
     std::vector<Candidate> candidates_;
     cw::StructureStamp candidatesStamp_;
+    cw::Subscriptions subscriptions_;
 };

@@ -61,21 +61,16 @@ bool IsSeries(std::int32_t series) {
 } // namespace
 
 void ShopManager::OnActivate() {
-    if (subscribed_) {
+    if (subscriptions_.Count() > 0) {
         return;
     }
-    EventManager::onShopItemPurchased.Subscribe(this, &ShopManager::OnShopItemPurchased);
-    EventManager::onShopHoldItemSelected.Subscribe(this, &ShopManager::OnShopHoldItemSelected);
-    subscribed_ = true;
+    subscriptions_.Add(EventManager::onShopItemPurchased, this, &ShopManager::OnShopItemPurchased);
+    subscriptions_.Add(EventManager::onShopHoldItemSelected, this,
+                       &ShopManager::OnShopHoldItemSelected);
 }
 
 void ShopManager::OnDeactivate() {
-    if (!subscribed_) {
-        return;
-    }
-    EventManager::onShopItemPurchased.Unsubscribe(this, &ShopManager::OnShopItemPurchased);
-    EventManager::onShopHoldItemSelected.Unsubscribe(this, &ShopManager::OnShopHoldItemSelected);
-    subscribed_ = false;
+    subscriptions_.Clear();
 }
 
 void ShopManager::OnStart() {
