@@ -4,7 +4,7 @@
 #include "core/GameManager.h"
 #include "platform/runtime/World.h"
 #include "platform/services/Log.h"
-#include "platform/store/Store.h"
+#include "platform/store/SavePoint.h"
 #include "ui/ShopCell.h"
 
 #include <string>
@@ -212,8 +212,7 @@ void ShopManager::SaveInventory() {
         Log().Error("ShopManager: no player model; the selection is not stored");
         return;
     }
+    cw::SavePoint selection(GetWorld().GetServices().store);
     manager->model->SaveInventoryData(inventoryStruct);
-    if (cw::Store* store = GetWorld().GetServices().store) {
-        store->BackupInBackground();
-    }
+    selection.Commit();
 }
