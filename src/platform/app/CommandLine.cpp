@@ -55,17 +55,20 @@ using Apply = std::function<std::optional<std::string>(const Given&, AppOptions&
 
 // One option of the command line. Adding an option is adding a row to OptionTable.
 struct OptionRow {
-    const char* name;
+    const char* name = "";
     // nullptr for a flag; the value's name in the help ("N", "DIR"), or "" for the
     // parser's own name of a checked value.
-    const char* valueName;
-    const char* help;
+    const char* valueName = nullptr;
+    const char* help = "";
     Apply apply;
     // A check the parser makes of the value (an existing folder or file, a window size).
     std::optional<CLI::Validator> check = std::nullopt;
-    // An option that must be given too (the parser's own message), and options that must
-    // not be.
+    // An option that must be given too. Without needsWhy the parser refuses its absence
+    // with its own message; with it, the row's value is read first and the message is
+    // "<name> needs <needs>: <needsWhy>".
     const char* needs = nullptr;
+    const char* needsWhy = nullptr;
+    // Options that must not be given with this one.
     std::vector<std::string> excludes = {};
 };
 
@@ -110,15 +113,22 @@ std::vector<OptionRow> OptionTable() {
                                                text + "\"";
         },
         "WIDTHxHEIGHT");
+    constexpr auto kLargestInt = std::numeric_limits<std::int32_t>::max();
     return {
-        {"--headless", nullptr, "Run without a window or audio device",
-         Flag(&AppOptions::headless)},
-        {"--fast", nullptr, "Advance time in fixed steps as fast as possible",
-         Flag(&AppOptions::fast)},
-        {"--frames", "N", "Stop after N frames (N at least 1)",
-         WholeNumber<std::int64_t>(&AppOptions::frames, 1, kLongest)},
-        {"--data-dir", "DIR", "Folder for the save, log and analytics (created if missing)",
-         [](const Given& given, AppOptions& opts) -> std::optional<std::string> {
+        {.name = "--headless",
+         .help = "Run without a window or audio device",
+         .apply = Flag(&AppOptions::headless)},
+        {.name = "--fast",
+         .help = "Advance time in fixed steps as fast as possible",
+         .apply = Flag(&AppOptions::fast)},
+        {.name = "--frames",
+         .valueName = "N",
+         .help = "Stop after N frames (N at least 1)",
+         .apply = WholeNumber<std::int64_t>(&AppOptions::frames, 1, kLongest)},
+        {.name = "--data-dir",
+         .valueName = "DIR",
+         .help = "Folder for the save, log and analytics (created if missing)",
+         .apply = [](const Given& given, AppOptions& opts) -> std::optional<std::string> {
              if (given.text.empty()) {
                  // An empty folder name would quietly fall back to the default folder:
                  // another save.
@@ -127,44 +137,59 @@ std::vector<OptionRow> OptionTable() {
              opts.dataDir = std::filesystem::path(given.text);
              return std::nullopt;
          }},
-        {"--assets", "", "Folder of the game's assets", PathTo(&AppOptions::assetsDir),
-         CLI::ExistingDirectory},
-        {"--seed", "N", "Seed of the game's random generator (0 to 18446744073709551615)",
-         WholeNumber<std::uint64_t>(&AppOptions::seed, 0,
-                                    std::numeric_limits<std::uint64_t>::max())},
-        {"--no-analytics", nullptr, "Write no analytics events",
-         Flag(&AppOptions::analytics, true)},
-        {"--autoplay", nullptr, "Let the computer player play", Flag(&AppOptions::autoplay)},
-        {"--no-steer", nullptr,
-         "With --autoplay: the computer player taps and claims but never steers",
-         Flag(&AppOptions::noSteer), std::nullopt, "--autoplay"},
-        {"--levels", "N", "With --autoplay: play N levels (N at least 1), then quit",
-         [](const Given& given, AppOptions& opts) -> std::optional<std::string> {
-             auto fault = WholeNumber<std::int32_t>(
-                 &AppOptions::levels, 1, std::numeric_limits<std::int32_t>::max())(given, opts);
-             if (!fault && given.cli.count("--autoplay") == 0) {
-                 fault = "--levels needs --autoplay: the computer player plays the levels";
-             }
-             return fault;
-         }},
-        {"--end-degree", "K", "Test tool: every level ends at success degree K (1 to 11)",
-         WholeNumber<std::int32_t>(&AppOptions::endDegree, 1, 11)},
-        {"--script", "", "Play a UI automation script", PathTo(&AppOptions::script),
-         CLI::ExistingFile},
-        {"--window", "", "Size of the window in points, WIDTHxHEIGHT (540x960)",
-         [](const Given& given, AppOptions& opts) -> std::optional<std::string> {
+        {.name = "--assets",
+         .valueName = "",
+         .help = "Folder of the game's assets",
+         .apply = PathTo(&AppOptions::assetsDir),
+         .check = CLI::ExistingDirectory},
+        {.name = "--seed",
+         .valueName = "N",
+         .help = "Seed of the game's random generator (0 to 18446744073709551615)",
+         .apply = WholeNumber<std::uint64_t>(&AppOptions::seed, 0,
+                                             std::numeric_limits<std::uint64_t>::max())},
+        {.name = "--no-analytics",
+         .help = "Write no analytics events",
+         .apply = Flag(&AppOptions::analytics, true)},
+        {.name = "--autoplay",
+         .help = "Let the computer player play",
+         .apply = Flag(&AppOptions::autoplay)},
+        {.name = "--no-steer",
+         .help = "With --autoplay: the computer player taps and claims but never steers",
+         .apply = Flag(&AppOptions::noSteer),
+         .needs = "--autoplay"},
+        {.name = "--levels",
+         .valueName = "N",
+         .help = "With --autoplay: play N levels (N at least 1), then quit",
+         .apply = WholeNumber<std::int32_t>(&AppOptions::levels, 1, kLargestInt),
+         .needs = "--autoplay",
+         .needsWhy = "the computer player plays the levels"},
+        {.name = "--end-degree",
+         .valueName = "K",
+         .help = "Test tool: every level ends at success degree K (1 to 11)",
+         .apply = WholeNumber<std::int32_t>(&AppOptions::endDegree, 1, 11)},
+        {.name = "--script",
+         .valueName = "",
+         .help = "Play a UI automation script",
+         .apply = PathTo(&AppOptions::script),
+         .check = CLI::ExistingFile},
+        {.name = "--window",
+         .valueName = "",
+         .help = "Size of the window in points, WIDTHxHEIGHT (540x960)",
+         .apply = [](const Given& given, AppOptions& opts) -> std::optional<std::string> {
              // The parser's check has already refused a malformed size.
              const auto size = ParseWindowSize(given.text);
              opts.windowWidth = size->first;
              opts.windowHeight = size->second;
              return std::nullopt;
          },
-         windowSize},
-        {"--fullscreen", nullptr, "Start in desktop fullscreen", Flag(&AppOptions::fullscreen)},
-        {"--bench-frames",
-         "N",
-         "Autoplay N unpaced frames in the window, then print frame timings",
-         [](const Given& given, AppOptions& opts) -> std::optional<std::string> {
+         .check = windowSize},
+        {.name = "--fullscreen",
+         .help = "Start in desktop fullscreen",
+         .apply = Flag(&AppOptions::fullscreen)},
+        {.name = "--bench-frames",
+         .valueName = "N",
+         .help = "Autoplay N unpaced frames in the window, then print frame timings",
+         .apply = [](const Given& given, AppOptions& opts) -> std::optional<std::string> {
              auto fault =
                  WholeNumber<std::int64_t>(&AppOptions::benchFrames, 1, kLongest)(given, opts);
              if (!fault) {
@@ -175,9 +200,7 @@ std::vector<OptionRow> OptionTable() {
              }
              return fault;
          },
-         std::nullopt,
-         nullptr,
-         {"--frames", "--headless"}},
+         .excludes = {"--frames", "--headless"}},
     };
 }
 
@@ -207,7 +230,7 @@ void AddOptions(CLI::App& cli, const std::vector<OptionRow>& rows, std::vector<S
     }
     // Relations name other rows, so they are added once every row is there.
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        if (rows[i].needs != nullptr) {
+        if (rows[i].needs != nullptr && rows[i].needsWhy == nullptr) {
             slots[i].option->needs(rows[i].needs);
         }
         for (const std::string& other : rows[i].excludes) {
@@ -216,7 +239,8 @@ void AddOptions(CLI::App& cli, const std::vector<OptionRow>& rows, std::vector<S
     }
 }
 
-// Applies the rows that were given, in table order; the first refused value's message.
+// Applies the rows that were given, in table order; the message of the first refused
+// value or missing companion option.
 std::optional<std::string> ApplyOptions(const CLI::App& cli, const std::vector<OptionRow>& rows,
                                         const std::vector<Slot>& slots, AppOptions& opts) {
     std::optional<std::string> fault;
@@ -224,7 +248,11 @@ std::optional<std::string> ApplyOptions(const CLI::App& cli, const std::vector<O
         if (slots[i].option->count() == 0) {
             continue;
         }
-        auto problem = rows[i].apply(Given{rows[i].name, slots[i].text, slots[i].flag, cli}, opts);
+        const OptionRow& row = rows[i];
+        auto problem = row.apply(Given{row.name, slots[i].text, slots[i].flag, cli}, opts);
+        if (!problem && row.needsWhy != nullptr && cli.count(row.needs) == 0) {
+            problem = fmt::format("{} needs {}: {}", row.name, row.needs, row.needsWhy);
+        }
         if (!fault) {
             fault = std::move(problem);
         }
