@@ -70,11 +70,11 @@ template <typename Fn> void VisitAll(cw::Node& node, const cw::Node* skip, Fn& f
 AutoPlayer::AutoPlayer(cw::Input& input, std::int32_t levels) : input_(input), levels_(levels) {}
 
 void AutoPlayer::OnActivate() {
-    EventManager::onLevelCompleted.Subscribe(this, &AutoPlayer::OnLevelCompleted);
+    subscriptions_.Add(EventManager::onLevelCompleted, this, &AutoPlayer::OnLevelCompleted);
 }
 
 void AutoPlayer::OnDeactivate() {
-    EventManager::onLevelCompleted.Unsubscribe(this, &AutoPlayer::OnLevelCompleted);
+    subscriptions_.Clear();
 }
 
 void AutoPlayer::OnLevelCompleted(std::int32_t degree) {

@@ -156,4 +156,5 @@ private:
     };
     HeldButton buttons_[2];
     const void* buttonsScene_ = nullptr;
+    cw::Subscriptions subscriptions_;
 };

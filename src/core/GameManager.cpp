@@ -13,7 +13,7 @@
 #include "platform/runtime/World.h"
 #include "platform/services/Analytics.h"
 #include "platform/services/Log.h"
-#include "platform/store/Store.h"
+#include "platform/store/SavePoint.h"
 #include "platform/tween/TweenManager.h"
 #include "stack/StackManager.h"
 #include "stack/StackObject.h"
@@ -279,23 +279,14 @@ void GameManager::CompleteLevel() {
 
 void GameManager::GoNextLevel() {
     if (model) {
-        cw::Store* store = GetWorld().GetServices().store;
         // The new level and its pay land in one commit: with a commit each, a crash between
-        // the two would keep the level claimed without its money.
-        std::optional<cw::Store::Transaction> claim;
-        if (store != nullptr) {
-            claim.emplace(store->BeginTransaction());
-        }
+        // the two would keep the level claimed without its money. A claim is progress worth
+        // a copy: a save lost later comes back from it.
+        cw::SavePoint claim(GetWorld().GetServices().store);
         model->AdvanceLevel();
         model->SetData(cubeway::storekeys::kLevel, model->gameStruct.level);
         model->SetData(cubeway::storekeys::kMoney, model->gameStruct.money_amount);
-        if (claim) {
-            claim->Commit();
-        }
-        // A claim is progress worth a copy: a save lost later comes back from it.
-        if (store != nullptr) {
-            store->BackupInBackground();
-        }
+        claim.Commit();
     }
     GetWorld().LoadSceneAsync(kGameSceneIndex);
     hasGameStarted = false;

@@ -78,15 +78,14 @@ Model::Model(cw::Store& store) : store_(store) {
     multipliers.incomeMultiplier =
         1.0f + static_cast<float>(playerInvestments.incomeMultIndex) * 0.1f;
 
-    EventManager::onObjectDeposited.Subscribe(this, &Model::OnObjectDeposited);
-    EventManager::onStackSortCompleted.Subscribe(this, &Model::OnStackSort);
+    subscriptions_.Add(EventManager::onObjectDeposited, this, &Model::OnObjectDeposited);
+    subscriptions_.Add(EventManager::onStackSortCompleted, this, &Model::OnStackSort);
 }
 
 Model::~Model() {
     // The model lives for the whole run; this only keeps a destroyed model (tests build
     // several) from being called through the static events.
-    EventManager::onObjectDeposited.Unsubscribe(this, &Model::OnObjectDeposited);
-    EventManager::onStackSortCompleted.Unsubscribe(this, &Model::OnStackSort);
+    subscriptions_.Clear();
     store_.Save();
 }
 

@@ -6,6 +6,7 @@
 // values live in the key-value store under the keys of core/StoreKeys.h; every write is
 // flushed at once.
 #include "defines/StackList.h"
+#include "platform/runtime/Subscriptions.h"
 
 #include <array>
 #include <cstdint>
@@ -150,4 +151,5 @@ private:
     std::array<float, 11> lookUpTable{0.02f, 0.05f, 0.09f, 0.15f, 0.23f, 0.32f,
                                       0.42f, 0.55f, 0.68f, 0.83f, 1.0f};
     InventoryStruct inventoryStruct;
+    cw::Subscriptions subscriptions_;
 };

@@ -30,15 +30,16 @@ Model* TheModel() {
 // ---- hooks ---------------------------------------------------------------------------------
 
 void AudioManager::OnActivate() {
-    SettingsEvents::onSoundToggle.Subscribe(this, &AudioManager::OnSoundToggle);
-    SettingsEvents::onHapticToggle.Subscribe(this, &AudioManager::OnHapticToggle);
-    EventManager::onObjectStacked.Subscribe(this, &AudioManager::OnObjectStacked);
-    EventManager::onStackMergeCompleted.Subscribe(this, &AudioManager::OnMerge);
-    EventManager::onLevelEnded.Subscribe(this, &AudioManager::OnLevelEnded);
-    EventManager::onObjectDeposited.Subscribe(this, &AudioManager::OnObjectDeposited);
-    EventManager::onStackFrontCollision.Subscribe(this, &AudioManager::OnStackFrontCollision);
-    EventManager::onStackCorrupted.Subscribe(this, &AudioManager::OnStackFrontCollision);
-    EventManager::onReactBack.Subscribe(this, &AudioManager::OnReactBack);
+    subscriptions_.Add(SettingsEvents::onSoundToggle, this, &AudioManager::OnSoundToggle);
+    subscriptions_.Add(SettingsEvents::onHapticToggle, this, &AudioManager::OnHapticToggle);
+    subscriptions_.Add(EventManager::onObjectStacked, this, &AudioManager::OnObjectStacked);
+    subscriptions_.Add(EventManager::onStackMergeCompleted, this, &AudioManager::OnMerge);
+    subscriptions_.Add(EventManager::onLevelEnded, this, &AudioManager::OnLevelEnded);
+    subscriptions_.Add(EventManager::onObjectDeposited, this, &AudioManager::OnObjectDeposited);
+    subscriptions_.Add(EventManager::onStackFrontCollision, this,
+                       &AudioManager::OnStackFrontCollision);
+    subscriptions_.Add(EventManager::onStackCorrupted, this, &AudioManager::OnStackFrontCollision);
+    subscriptions_.Add(EventManager::onReactBack, this, &AudioManager::OnReactBack);
 }
 
 void AudioManager::OnStart() {
@@ -77,15 +78,7 @@ void AudioManager::OnStart() {
 }
 
 void AudioManager::OnDeactivate() {
-    SettingsEvents::onSoundToggle.Unsubscribe(this, &AudioManager::OnSoundToggle);
-    SettingsEvents::onHapticToggle.Unsubscribe(this, &AudioManager::OnHapticToggle);
-    EventManager::onObjectStacked.Unsubscribe(this, &AudioManager::OnObjectStacked);
-    EventManager::onStackMergeCompleted.Unsubscribe(this, &AudioManager::OnMerge);
-    EventManager::onLevelEnded.Unsubscribe(this, &AudioManager::OnLevelEnded);
-    EventManager::onObjectDeposited.Unsubscribe(this, &AudioManager::OnObjectDeposited);
-    EventManager::onStackFrontCollision.Unsubscribe(this, &AudioManager::OnStackFrontCollision);
-    EventManager::onStackCorrupted.Unsubscribe(this, &AudioManager::OnStackFrontCollision);
-    EventManager::onReactBack.Unsubscribe(this, &AudioManager::OnReactBack);
+    subscriptions_.Clear();
 }
 
 // ---- handlers ------------------------------------------------------------------------------

@@ -93,4 +93,5 @@ private:
     std::int32_t sourceIndex = 0;
     // False until the pool is collected, and when the pool or the clips are incomplete.
     bool ready_ = false;
+    cw::Subscriptions subscriptions_;
 };

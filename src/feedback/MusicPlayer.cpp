@@ -6,11 +6,11 @@
 #include "platform/services/Log.h"
 
 void MusicPlayer::OnActivate() {
-    SettingsEvents::onMusicToggle.Subscribe(this, &MusicPlayer::OnMusicToggle);
+    subscriptions_.Add(SettingsEvents::onMusicToggle, this, &MusicPlayer::OnMusicToggle);
 }
 
 void MusicPlayer::OnDeactivate() {
-    SettingsEvents::onMusicToggle.Unsubscribe(this, &MusicPlayer::OnMusicToggle);
+    subscriptions_.Clear();
     if (IsPlaying()) {
         Service()->StopMusic();
     }

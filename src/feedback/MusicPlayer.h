@@ -28,4 +28,5 @@ public:
 
 private:
     cw::Audio* Service() const;
+    cw::Subscriptions subscriptions_;
 };

@@ -59,11 +59,11 @@ void LevelGenerator::OnCreate() {
 }
 
 void LevelGenerator::OnActivate() {
-    EventManager::onLevelEnded.Subscribe(this, &LevelGenerator::PlaceConfetties);
+    subscriptions_.Add(EventManager::onLevelEnded, this, &LevelGenerator::PlaceConfetties);
 }
 
 void LevelGenerator::OnDeactivate() {
-    EventManager::onLevelEnded.Unsubscribe(this, &LevelGenerator::PlaceConfetties);
+    subscriptions_.Clear();
 }
 
 void LevelGenerator::PlaceLevelObjects(std::int32_t level) {

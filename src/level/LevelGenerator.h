@@ -102,4 +102,5 @@ public:
 private:
     void PlaceCollectibles(std::int32_t gate, float spacing, const cw::Vec3& reference);
     void PlaceObstacles(std::int32_t gate, const cw::Vec3& gatePosition, const cw::Quat& rotation);
+    cw::Subscriptions subscriptions_;
 };

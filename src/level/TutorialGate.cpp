@@ -26,11 +26,12 @@ TutorialGate::TutorialGate(cw::WeakRef<cw::TextLabel> tutorial0,
     : tutorial0_(std::move(tutorial0)), tutorial1_(std::move(tutorial1)) {}
 
 void TutorialGate::OnActivate() {
-    EventManager::onStackSortCompleted.Subscribe(this, &TutorialGate::OnStackSortCompleted);
+    subscriptions_.Add(EventManager::onStackSortCompleted, this,
+                       &TutorialGate::OnStackSortCompleted);
 }
 
 void TutorialGate::OnDeactivate() {
-    EventManager::onStackSortCompleted.Unsubscribe(this, &TutorialGate::OnStackSortCompleted);
+    subscriptions_.Clear();
 }
 
 void TutorialGate::OnStart() {

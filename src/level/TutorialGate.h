@@ -35,4 +35,5 @@ private:
 
     cw::WeakRef<cw::TextLabel> tutorial0_;
     cw::WeakRef<cw::TextLabel> tutorial1_;
+    cw::Subscriptions subscriptions_;
 };

@@ -54,8 +54,8 @@ void Calculator::ProcessConfetti() {
 }
 
 void Calculator::OnActivate() {
-    EventManager::onDepositCalculation.Subscribe(this, &Calculator::UpdateCalculator);
-    EventManager::onLevelEnded.Subscribe(this, &Calculator::LevelEnd);
+    subscriptions_.Add(EventManager::onDepositCalculation, this, &Calculator::UpdateCalculator);
+    subscriptions_.Add(EventManager::onLevelEnded, this, &Calculator::LevelEnd);
     Player* found = nullptr;
     GetNode().GetScene().ForEachNode([&found](cw::Node& node) {
         if (!found) {
@@ -66,8 +66,7 @@ void Calculator::OnActivate() {
 }
 
 void Calculator::OnDeactivate() {
-    EventManager::onDepositCalculation.Unsubscribe(this, &Calculator::UpdateCalculator);
-    EventManager::onLevelEnded.Unsubscribe(this, &Calculator::LevelEnd);
+    subscriptions_.Clear();
 }
 
 void Calculator::OnStart() {

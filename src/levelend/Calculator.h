@@ -54,4 +54,5 @@ public:
 private:
     cw::WeakRef<Player> player_;
     std::int32_t total_ = 0;
+    cw::Subscriptions subscriptions_;
 };

@@ -104,15 +104,13 @@ void Stairs::StartFlash(std::int32_t index) {
 }
 
 void Stairs::OnActivate() {
-    EventManager::onLevelEnded.Subscribe(this, &Stairs::ColorFlipFlop);
-    EventManager::onLevelEnded.Subscribe(this, &Stairs::RaiseLadders);
-    EventManager::onUserMaterialsLoad.Subscribe(this, &Stairs::ChangeMaterials);
+    subscriptions_.Add(EventManager::onLevelEnded, this, &Stairs::ColorFlipFlop);
+    subscriptions_.Add(EventManager::onLevelEnded, this, &Stairs::RaiseLadders);
+    subscriptions_.Add(EventManager::onUserMaterialsLoad, this, &Stairs::ChangeMaterials);
 }
 
 void Stairs::OnDeactivate() {
-    EventManager::onLevelEnded.Unsubscribe(this, &Stairs::ColorFlipFlop);
-    EventManager::onLevelEnded.Unsubscribe(this, &Stairs::RaiseLadders);
-    EventManager::onUserMaterialsLoad.Unsubscribe(this, &Stairs::ChangeMaterials);
+    subscriptions_.Clear();
 }
 
 void Stairs::OnStart() {

@@ -46,4 +46,5 @@ private:
     std::int32_t colorChangeIx_ = 0;
     std::int32_t ladderIx_ = 0;
     std::shared_ptr<cw::Material> material_;
+    cw::Subscriptions subscriptions_;
 };

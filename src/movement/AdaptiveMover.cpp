@@ -405,31 +405,22 @@ void AdaptiveMover::SetCollider(cw::Node& node, bool on) {
 // ---- hooks -------------------------------------------------------------------------------
 
 void AdaptiveMover::OnActivate() {
-    EventManager::onLevelStarted.Subscribe(this, &AdaptiveMover::OnTapToPlay);
-    EventManager::onLevelCompleted.Subscribe(this, &AdaptiveMover::OnLEvelCompleted);
-    EventManager::onSwipeMove.Subscribe(this, &AdaptiveMover::MoveStackOnPlatform);
-    EventManager::onObjectDeposited.Subscribe(this, &AdaptiveMover::DepositFromFullStack);
-    EventManager::onStackSortCompleted.Subscribe(this, &AdaptiveMover::UpdateFullStack);
-    EventManager::onStackMergeCompleted.Subscribe(this, &AdaptiveMover::UpdateFullStack);
-    EventManager::onStackCorrupted.Subscribe(this, &AdaptiveMover::SpawnCorruptedObjs);
-    EventManager::onProgressMoveState.Subscribe(this, &AdaptiveMover::ProgressMoveState);
-    EventManager::onInsert.Subscribe(this, &AdaptiveMover::InsertToStack);
-    EventManager::onMergeFound.Subscribe(this, &AdaptiveMover::RotateMergedObject);
-    EventManager::onCameraTargetChanged.Subscribe(this, &AdaptiveMover::ChangeCameraTarget);
+    subscriptions_.Add(EventManager::onLevelStarted, this, &AdaptiveMover::OnTapToPlay);
+    subscriptions_.Add(EventManager::onLevelCompleted, this, &AdaptiveMover::OnLEvelCompleted);
+    subscriptions_.Add(EventManager::onSwipeMove, this, &AdaptiveMover::MoveStackOnPlatform);
+    subscriptions_.Add(EventManager::onObjectDeposited, this, &AdaptiveMover::DepositFromFullStack);
+    subscriptions_.Add(EventManager::onStackSortCompleted, this, &AdaptiveMover::UpdateFullStack);
+    subscriptions_.Add(EventManager::onStackMergeCompleted, this, &AdaptiveMover::UpdateFullStack);
+    subscriptions_.Add(EventManager::onStackCorrupted, this, &AdaptiveMover::SpawnCorruptedObjs);
+    subscriptions_.Add(EventManager::onProgressMoveState, this, &AdaptiveMover::ProgressMoveState);
+    subscriptions_.Add(EventManager::onInsert, this, &AdaptiveMover::InsertToStack);
+    subscriptions_.Add(EventManager::onMergeFound, this, &AdaptiveMover::RotateMergedObject);
+    subscriptions_.Add(EventManager::onCameraTargetChanged, this,
+                       &AdaptiveMover::ChangeCameraTarget);
 }
 
 void AdaptiveMover::OnDeactivate() {
-    EventManager::onLevelStarted.Unsubscribe(this, &AdaptiveMover::OnTapToPlay);
-    EventManager::onLevelCompleted.Unsubscribe(this, &AdaptiveMover::OnLEvelCompleted);
-    EventManager::onSwipeMove.Unsubscribe(this, &AdaptiveMover::MoveStackOnPlatform);
-    EventManager::onObjectDeposited.Unsubscribe(this, &AdaptiveMover::DepositFromFullStack);
-    EventManager::onStackSortCompleted.Unsubscribe(this, &AdaptiveMover::UpdateFullStack);
-    EventManager::onStackMergeCompleted.Unsubscribe(this, &AdaptiveMover::UpdateFullStack);
-    EventManager::onStackCorrupted.Unsubscribe(this, &AdaptiveMover::SpawnCorruptedObjs);
-    EventManager::onProgressMoveState.Unsubscribe(this, &AdaptiveMover::ProgressMoveState);
-    EventManager::onInsert.Unsubscribe(this, &AdaptiveMover::InsertToStack);
-    EventManager::onMergeFound.Unsubscribe(this, &AdaptiveMover::RotateMergedObject);
-    EventManager::onCameraTargetChanged.Unsubscribe(this, &AdaptiveMover::ChangeCameraTarget);
+    subscriptions_.Clear();
 }
 
 void AdaptiveMover::OnStart() {

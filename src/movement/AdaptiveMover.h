@@ -156,4 +156,5 @@ private:
     // True once the display cubes have been sent over the calculator.
     bool stackSent_ = false;
     cw::Vec3 CalculatorPos_{0.0f};
+    cw::Subscriptions subscriptions_;
 };

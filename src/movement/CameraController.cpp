@@ -16,9 +16,10 @@ void CameraController::ChangeCameraTarget(cw::Node& /*lookAt*/, cw::Node& /*foll
 }
 
 void CameraController::OnActivate() {
-    EventManager::onCameraTargetChanged.Subscribe(this, &CameraController::ChangeCameraTarget);
+    subscriptions_.Add(EventManager::onCameraTargetChanged, this,
+                       &CameraController::ChangeCameraTarget);
 }
 
 void CameraController::OnDeactivate() {
-    EventManager::onCameraTargetChanged.Unsubscribe(this, &CameraController::ChangeCameraTarget);
+    subscriptions_.Clear();
 }

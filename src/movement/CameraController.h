@@ -24,4 +24,7 @@ public:
 
     void OnActivate() override;
     void OnDeactivate() override;
+
+private:
+    cw::Subscriptions subscriptions_;
 };

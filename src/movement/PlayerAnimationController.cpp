@@ -49,13 +49,12 @@ void PlayerAnimationController::OnCreate() {
 }
 
 void PlayerAnimationController::OnActivate() {
-    EventManager::onObjectStacked.Subscribe(this, &PlayerAnimationController::PlayPush);
-    EventManager::onLevelStarted.Subscribe(this, &PlayerAnimationController::OnTapToPlay);
+    subscriptions_.Add(EventManager::onObjectStacked, this, &PlayerAnimationController::PlayPush);
+    subscriptions_.Add(EventManager::onLevelStarted, this, &PlayerAnimationController::OnTapToPlay);
 }
 
 void PlayerAnimationController::OnDeactivate() {
-    EventManager::onObjectStacked.Unsubscribe(this, &PlayerAnimationController::PlayPush);
-    EventManager::onLevelStarted.Unsubscribe(this, &PlayerAnimationController::OnTapToPlay);
+    subscriptions_.Clear();
 }
 
 void PlayerAnimationController::OnDestroy() {

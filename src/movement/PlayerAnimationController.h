@@ -75,4 +75,5 @@ private:
     cw::WeakRef<cw::Animator> animator_;
     cw::WeakRef<StackManager> stackManager_;
     bool hasStarted_ = false;
+    cw::Subscriptions subscriptions_;
 };

@@ -21,9 +21,9 @@ void SteeringStart::OnCreate() {
 }
 
 void SteeringStart::OnActivate() {
-    EventManager::onLevelStarted.Subscribe(this, &SteeringStart::OnTapToPlay);
+    subscriptions_.Add(EventManager::onLevelStarted, this, &SteeringStart::OnTapToPlay);
 }
 
 void SteeringStart::OnDeactivate() {
-    EventManager::onLevelStarted.Unsubscribe(this, &SteeringStart::OnTapToPlay);
+    subscriptions_.Clear();
 }

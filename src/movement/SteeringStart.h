@@ -21,4 +21,5 @@ public:
 
 private:
     bool started_ = false;
+    cw::Subscriptions subscriptions_;
 };

@@ -51,11 +51,11 @@ void SwipeController::OnCreate() {
 }
 
 void SwipeController::OnActivate() {
-    EventManager::onLevelCompleted.Subscribe(this, &SwipeController::OnLevelCompleted);
+    subscriptions_.Add(EventManager::onLevelCompleted, this, &SwipeController::OnLevelCompleted);
 }
 
 void SwipeController::OnDeactivate() {
-    EventManager::onLevelCompleted.Unsubscribe(this, &SwipeController::OnLevelCompleted);
+    subscriptions_.Clear();
 }
 
 void SwipeController::OnStart() {

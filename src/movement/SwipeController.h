@@ -108,4 +108,5 @@ private:
     const cw::Input& CurrentInput() const;
 
     std::optional<bool> forcedTouchControls_;
+    cw::Subscriptions subscriptions_;
 };

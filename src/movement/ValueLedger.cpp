@@ -172,23 +172,18 @@ void ValueLedger::Report(const std::string& finding) {
 }
 
 void ValueLedger::OnActivate() {
-    EventManager::onLevelStarted.Subscribe(this, &ValueLedger::OnLevelStarted);
-    EventManager::onObjectStacked.Subscribe(this, &ValueLedger::OnObjectStacked);
-    EventManager::onStackCorrupted.Subscribe(this, &ValueLedger::OnStackCorrupted);
-    EventManager::onStackFrontCollision.Subscribe(this, &ValueLedger::OnStackFrontCollision);
-    EventManager::onMergeFound.Subscribe(this, &ValueLedger::OnMergeFound);
-    EventManager::onDepositCalculation.Subscribe(this, &ValueLedger::OnDepositCalculation);
-    EventManager::onProgressMoveState.Subscribe(this, &ValueLedger::OnProgressMoveState);
-    EventManager::onLevelEnded.Subscribe(this, &ValueLedger::OnLevelEnded);
+    subscriptions_.Add(EventManager::onLevelStarted, this, &ValueLedger::OnLevelStarted);
+    subscriptions_.Add(EventManager::onObjectStacked, this, &ValueLedger::OnObjectStacked);
+    subscriptions_.Add(EventManager::onStackCorrupted, this, &ValueLedger::OnStackCorrupted);
+    subscriptions_.Add(EventManager::onStackFrontCollision, this,
+                       &ValueLedger::OnStackFrontCollision);
+    subscriptions_.Add(EventManager::onMergeFound, this, &ValueLedger::OnMergeFound);
+    subscriptions_.Add(EventManager::onDepositCalculation, this,
+                       &ValueLedger::OnDepositCalculation);
+    subscriptions_.Add(EventManager::onProgressMoveState, this, &ValueLedger::OnProgressMoveState);
+    subscriptions_.Add(EventManager::onLevelEnded, this, &ValueLedger::OnLevelEnded);
 }
 
 void ValueLedger::OnDeactivate() {
-    EventManager::onLevelStarted.Unsubscribe(this, &ValueLedger::OnLevelStarted);
-    EventManager::onObjectStacked.Unsubscribe(this, &ValueLedger::OnObjectStacked);
-    EventManager::onStackCorrupted.Unsubscribe(this, &ValueLedger::OnStackCorrupted);
-    EventManager::onStackFrontCollision.Unsubscribe(this, &ValueLedger::OnStackFrontCollision);
-    EventManager::onMergeFound.Unsubscribe(this, &ValueLedger::OnMergeFound);
-    EventManager::onDepositCalculation.Unsubscribe(this, &ValueLedger::OnDepositCalculation);
-    EventManager::onProgressMoveState.Unsubscribe(this, &ValueLedger::OnProgressMoveState);
-    EventManager::onLevelEnded.Unsubscribe(this, &ValueLedger::OnLevelEnded);
+    subscriptions_.Clear();
 }

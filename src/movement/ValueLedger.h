@@ -110,4 +110,5 @@ private:
     std::vector<cw::WeakRef<StackObject>> spilledCubes_;
     std::size_t levelsChecked_ = 0;
     std::vector<std::string> findings_;
+    cw::Subscriptions subscriptions_;
 };

@@ -256,21 +256,16 @@ void StackManager::Renumber() {
 }
 
 void StackManager::OnActivate() {
-    EventManager::onObjectStacked.Subscribe(this, &StackManager::AddToStack);
-    EventManager::onStackCorrupted.Subscribe(this, &StackManager::CorruptStack);
-    EventManager::onStackFrontCollision.Subscribe(this, &StackManager::CorruptLastOne);
-    EventManager::onStackSort.Subscribe(this, &StackManager::SortStack);
-    EventManager::onObjectDeposited.Subscribe(this, &StackManager::DepositFromStack);
-    EventManager::onInsert.Subscribe(this, &StackManager::InsertToStack);
+    subscriptions_.Add(EventManager::onObjectStacked, this, &StackManager::AddToStack);
+    subscriptions_.Add(EventManager::onStackCorrupted, this, &StackManager::CorruptStack);
+    subscriptions_.Add(EventManager::onStackFrontCollision, this, &StackManager::CorruptLastOne);
+    subscriptions_.Add(EventManager::onStackSort, this, &StackManager::SortStack);
+    subscriptions_.Add(EventManager::onObjectDeposited, this, &StackManager::DepositFromStack);
+    subscriptions_.Add(EventManager::onInsert, this, &StackManager::InsertToStack);
 }
 
 void StackManager::OnDeactivate() {
-    EventManager::onObjectStacked.Unsubscribe(this, &StackManager::AddToStack);
-    EventManager::onStackCorrupted.Unsubscribe(this, &StackManager::CorruptStack);
-    EventManager::onStackFrontCollision.Unsubscribe(this, &StackManager::CorruptLastOne);
-    EventManager::onStackSort.Unsubscribe(this, &StackManager::SortStack);
-    EventManager::onObjectDeposited.Unsubscribe(this, &StackManager::DepositFromStack);
-    EventManager::onInsert.Unsubscribe(this, &StackManager::InsertToStack);
+    subscriptions_.Clear();
 }
 
 void StackManager::OnStart() {

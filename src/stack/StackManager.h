@@ -88,4 +88,5 @@ private:
     void Renumber();
 
     StackList lastCut_;
+    cw::Subscriptions subscriptions_;
 };

@@ -83,11 +83,11 @@ void StackObject::AssignMeshAndText(ObjHierarcy hierarcy) {
 }
 
 void StackObject::OnActivate() {
-    EventManager::onUserMaterialsLoad.Subscribe(this, &StackObject::NewMaterialLoad);
+    subscriptions_.Add(EventManager::onUserMaterialsLoad, this, &StackObject::NewMaterialLoad);
 }
 
 void StackObject::OnDeactivate() {
-    EventManager::onUserMaterialsLoad.Unsubscribe(this, &StackObject::NewMaterialLoad);
+    subscriptions_.Clear();
 }
 
 } // namespace qv::tarn::globalDefines

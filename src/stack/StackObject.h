@@ -71,6 +71,7 @@ private:
     ObjHierarcy objectHierarcy_ = ObjHierarcy::LENGTH;
     std::int32_t stackIndex_ = 0;
     SharedMaterialList matList_;
+    cw::Subscriptions subscriptions_;
 };
 
 } // namespace qv::tarn::globalDefines

@@ -57,20 +57,13 @@ void GUIManager::OnCreate() {
     } else {
         Log().Warning("GUIManager: no game manager to register with");
     }
-    EventManager::onLevelCompleted.Subscribe(this, &GUIManager::OpenLevelCompleted);
-    EventManager::onShopItemPurchased.Subscribe(this, &GUIManager::ShopItemPurchased);
-    EventManager::onObjectStacked.Subscribe(this, &GUIManager::IncreaseCubeCount);
-    subscribed_ = true;
+    subscriptions_.Add(EventManager::onLevelCompleted, this, &GUIManager::OpenLevelCompleted);
+    subscriptions_.Add(EventManager::onShopItemPurchased, this, &GUIManager::ShopItemPurchased);
+    subscriptions_.Add(EventManager::onObjectStacked, this, &GUIManager::IncreaseCubeCount);
 }
 
 void GUIManager::OnDeactivate() {
-    if (!subscribed_) {
-        return;
-    }
-    EventManager::onLevelCompleted.Unsubscribe(this, &GUIManager::OpenLevelCompleted);
-    EventManager::onShopItemPurchased.Unsubscribe(this, &GUIManager::ShopItemPurchased);
-    EventManager::onObjectStacked.Unsubscribe(this, &GUIManager::IncreaseCubeCount);
-    subscribed_ = false;
+    subscriptions_.Clear();
 }
 
 void GUIManager::OnStart() {

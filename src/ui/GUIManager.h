@@ -155,5 +155,6 @@ private:
     std::int32_t cube_count = 0;
     // A claim already reloads the scene; later presses are ignored.
     bool claimed_ = false;
-    bool subscribed_ = false;
+    // Subscribed once, at creation; cleared at the first deactivation.
+    cw::Subscriptions subscriptions_;
 };

@@ -7,7 +7,7 @@
 #include "defines/Globals.h"
 #include "platform/runtime/Node.h"
 #include "platform/runtime/World.h"
-#include "platform/store/Store.h"
+#include "platform/store/SavePoint.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
@@ -48,16 +48,6 @@ std::string NextMultiplierLabel(float incomeMultiplier) {
 std::int32_t PriceAt(const std::array<std::int32_t, 11>& prices, std::int32_t level) {
     const auto index = static_cast<std::size_t>(std::clamp<std::int32_t>(level, 0, 10));
     return prices[index];
-}
-
-// Begins the transaction of one purchase when there is a store: the money and what it
-// buys then land in one commit, so a crash never keeps the one without the other.
-std::optional<cw::Store::Transaction> BeginPurchase(cw::Store* store) {
-    std::optional<cw::Store::Transaction> purchase;
-    if (store != nullptr) {
-        purchase.emplace(store->BeginTransaction());
-    }
-    return purchase;
 }
 
 } // namespace
@@ -103,19 +93,15 @@ void GUIManager::InComMultiplierOnClick() {
     }
     model->multipliers.incomeMultiplier += 0.1f;
     SetText(IncomeMultiplierTxt, NextMultiplierLabel(model->multipliers.incomeMultiplier));
-    cw::Store* store = GetWorld().GetServices().store;
-    std::optional<cw::Store::Transaction> purchase = BeginPurchase(store);
+    // The money and what it buys land in one commit, so a crash never keeps the one
+    // without the other.
+    cw::SavePoint purchase(GetWorld().GetServices().store);
     ShowMoneyAndStore(model->gameStruct.money_amount - price);
     incomeIndex += 1;
     model->playerInvestments.incomeMultIndex = incomeIndex;
     model->SetData(cubeway::storekeys::kIncomeMult, incomeIndex);
-    if (purchase) {
-        purchase->Commit();
-    }
+    purchase.Commit();
     SetText(IncomeMultiplierPriceTxt, std::to_string(PriceAt(_money, incomeIndex)));
-    if (store != nullptr) {
-        store->BackupInBackground();
-    }
 }
 
 void GUIManager::FreeCubeOnClick() {
@@ -132,19 +118,14 @@ void GUIManager::FreeCubeOnClick() {
     }
     model->firstCubeChoice *= 2;
     SetText(FreeCubeTxt, std::to_string(model->firstCubeChoice));
-    cw::Store* store = GetWorld().GetServices().store;
-    std::optional<cw::Store::Transaction> purchase = BeginPurchase(store);
+    // The money and what it buys land in one commit (as above).
+    cw::SavePoint purchase(GetWorld().GetServices().store);
     ShowMoneyAndStore(model->gameStruct.money_amount - price);
     freeCubeIndex += 1;
     model->playerInvestments.freeCubeIndex = freeCubeIndex;
     model->SetData(cubeway::storekeys::kFreeCube, freeCubeIndex);
-    if (purchase) {
-        purchase->Commit();
-    }
+    purchase.Commit();
     SetText(FreeCubePriceTxt, std::to_string(PriceAt(_money, freeCubeIndex)));
-    if (store != nullptr) {
-        store->BackupInBackground();
-    }
 }
 
 void GUIManager::ShopItemPurchased(ShopCell& shopCell) {
@@ -153,8 +134,7 @@ void GUIManager::ShopItemPurchased(ShopCell& shopCell) {
     }
     const auto price = static_cast<std::int32_t>(
         qv::tarn::globalDefines::Globals::GetCategoryPrize(shopCell.buttonSpec->matType));
+    cw::SavePoint payment(GetWorld().GetServices().store);
     ShowMoneyAndStore(model->gameStruct.money_amount - price);
-    if (cw::Store* store = GetWorld().GetServices().store) {
-        store->BackupInBackground();
-    }
+    payment.Commit();
 }

@@ -28,9 +28,10 @@ const cw::Logger& Log() {
 } // namespace
 
 void MaterialManager::OnActivate() {
-    EventManager::onShopItemPurchased.Subscribe(this, &MaterialManager::ChangeMaterialsToSelected);
-    EventManager::onShopHoldItemSelected.Subscribe(this,
-                                                   &MaterialManager::ChangeMaterialsToSelected);
+    subscriptions_.Add(EventManager::onShopItemPurchased, this,
+                       &MaterialManager::ChangeMaterialsToSelected);
+    subscriptions_.Add(EventManager::onShopHoldItemSelected, this,
+                       &MaterialManager::ChangeMaterialsToSelected);
 }
 
 void MaterialManager::OnStart() {
@@ -47,10 +48,7 @@ void MaterialManager::OnStart() {
 }
 
 void MaterialManager::OnDeactivate() {
-    EventManager::onShopItemPurchased.Unsubscribe(this,
-                                                  &MaterialManager::ChangeMaterialsToSelected);
-    EventManager::onShopHoldItemSelected.Unsubscribe(this,
-                                                     &MaterialManager::ChangeMaterialsToSelected);
+    subscriptions_.Clear();
 }
 
 void MaterialManager::ChangeMaterialsToSelected(ShopCell& cell) {

@@ -68,4 +68,5 @@ private:
     // Picks the series name of materialType / subType and loads it from start (+ 1 for
     // Default); any other category loads and raises nothing.
     void LoadSelectedSeries(std::int32_t start);
+    cw::Subscriptions subscriptions_;
 };

@@ -10,13 +10,12 @@
 #include <algorithm>
 
 void RunProgress::OnActivate() {
-    EventManager::onLevelStarted.Subscribe(this, &RunProgress::OnLevelStarted);
-    EventManager::onLevelEndEntrance.Subscribe(this, &RunProgress::OnLevelEndEntrance);
+    subscriptions_.Add(EventManager::onLevelStarted, this, &RunProgress::OnLevelStarted);
+    subscriptions_.Add(EventManager::onLevelEndEntrance, this, &RunProgress::OnLevelEndEntrance);
 }
 
 void RunProgress::OnDeactivate() {
-    EventManager::onLevelStarted.Unsubscribe(this, &RunProgress::OnLevelStarted);
-    EventManager::onLevelEndEntrance.Unsubscribe(this, &RunProgress::OnLevelEndEntrance);
+    subscriptions_.Clear();
     running_ = false;
     atLevelEnd_ = false;
 }

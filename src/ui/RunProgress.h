@@ -30,4 +30,5 @@ private:
     bool atLevelEnd_ = false;
     float startZ_ = 0.0f;
     float total_ = 0.0f;
+    cw::Subscriptions subscriptions_;
 };

@@ -43,27 +43,17 @@ void SettingsManager::SetIsHapticOn(bool value) {
 void SettingsManager::OnActivate() {
     for (ToggleButtonTarn* toggle : toggleButtonTarns) {
         if (toggle != nullptr) {
-            toggle->toggleAction.Subscribe(this, &SettingsManager::OnToggle);
+            subscriptions_.Add(toggle->toggleAction, this, &SettingsManager::OnToggle);
         }
     }
-    subscribedModel_ = FindModel();
-    if (subscribedModel_ != nullptr) {
-        SettingsEvents::onSoundToggle.Subscribe(subscribedModel_, &Model::OnSoundToggle);
-        SettingsEvents::onHapticToggle.Subscribe(subscribedModel_, &Model::OnHapticToggle);
+    if (Model* model = FindModel()) {
+        subscriptions_.Add(SettingsEvents::onSoundToggle, model, &Model::OnSoundToggle);
+        subscriptions_.Add(SettingsEvents::onHapticToggle, model, &Model::OnHapticToggle);
     }
 }
 
 void SettingsManager::OnDeactivate() {
-    for (ToggleButtonTarn* toggle : toggleButtonTarns) {
-        if (toggle != nullptr) {
-            toggle->toggleAction.Unsubscribe(this, &SettingsManager::OnToggle);
-        }
-    }
-    if (subscribedModel_ != nullptr) {
-        SettingsEvents::onSoundToggle.Unsubscribe(subscribedModel_, &Model::OnSoundToggle);
-        SettingsEvents::onHapticToggle.Unsubscribe(subscribedModel_, &Model::OnHapticToggle);
-        subscribedModel_ = nullptr;
-    }
+    subscriptions_.Clear();
 }
 
 void SettingsManager::OnStart() {

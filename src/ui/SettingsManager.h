@@ -91,8 +91,8 @@ private:
     bool isSoundOn = false;
     bool isMusicOn = false;
     bool isHapticOn = false;
-    // The model whose handlers OnActivate subscribed (unsubscribed from the same one).
-    Model* subscribedModel_ = nullptr;
+    // The toggles' handlers and the model's, subscribed by OnActivate.
+    cw::Subscriptions subscriptions_;
     // Whether a short list has been reported already.
     bool reportedImages_ = false;
     bool reportedOnSprites_ = false;

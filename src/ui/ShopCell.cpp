@@ -6,7 +6,7 @@
 #include "platform/runtime/Node.h"
 #include "platform/runtime/World.h"
 #include "platform/services/Log.h"
-#include "platform/store/Store.h"
+#include "platform/store/SavePoint.h"
 #include "platform/ui/Graphic.h"
 #include "ui/ButtonSpec.h"
 
@@ -64,16 +64,10 @@ void ShopCell::OnCellButtonClicked(ButtonSpec& clicked) {
         // The payment (GUIManager) and the stored inventory (ShopManager) are separate
         // handlers: one transaction makes them land in one commit, so a crash never keeps
         // the money paid without the series or the series without its price. The backups
-        // they ask for are made once it has committed.
-        cw::Store* store = GetWorld().GetServices().store;
-        std::optional<cw::Store::Transaction> purchase;
-        if (store != nullptr) {
-            purchase.emplace(store->BeginTransaction());
-        }
+        // they ask for are made once, after it has committed.
+        cw::SavePoint purchase(GetWorld().GetServices().store);
         EventManager::ShopItemPurchased(*this);
-        if (purchase) {
-            purchase->Commit();
-        }
+        purchase.Commit();
         break;
     }
     case ShopItemType::Hold:

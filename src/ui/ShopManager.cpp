@@ -5,7 +5,7 @@
 #include "core/StoreKeys.h"
 #include "platform/runtime/World.h"
 #include "platform/services/Log.h"
-#include "platform/store/Store.h"
+#include "platform/store/SavePoint.h"
 #include "ui/ShopCell.h"
 
 #include <string>
@@ -63,21 +63,16 @@ bool IsSeries(std::int32_t series) {
 } // namespace
 
 void ShopManager::OnActivate() {
-    if (subscribed_) {
+    if (subscriptions_.Count() > 0) {
         return;
     }
-    EventManager::onShopItemPurchased.Subscribe(this, &ShopManager::OnShopItemPurchased);
-    EventManager::onShopHoldItemSelected.Subscribe(this, &ShopManager::OnShopHoldItemSelected);
-    subscribed_ = true;
+    subscriptions_.Add(EventManager::onShopItemPurchased, this, &ShopManager::OnShopItemPurchased);
+    subscriptions_.Add(EventManager::onShopHoldItemSelected, this,
+                       &ShopManager::OnShopHoldItemSelected);
 }
 
 void ShopManager::OnDeactivate() {
-    if (!subscribed_) {
-        return;
-    }
-    EventManager::onShopItemPurchased.Unsubscribe(this, &ShopManager::OnShopItemPurchased);
-    EventManager::onShopHoldItemSelected.Unsubscribe(this, &ShopManager::OnShopHoldItemSelected);
-    subscribed_ = false;
+    subscriptions_.Clear();
 }
 
 void ShopManager::OnStart() {
@@ -220,8 +215,7 @@ void ShopManager::SaveInventory() {
         Log().Error("ShopManager: no player model; the selection is not stored");
         return;
     }
+    cw::SavePoint selection(GetWorld().GetServices().store);
     manager->model->SaveInventoryData(inventoryStruct);
-    if (cw::Store* store = GetWorld().GetServices().store) {
-        store->BackupInBackground();
-    }
+    selection.Commit();
 }

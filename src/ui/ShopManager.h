@@ -72,5 +72,5 @@ private:
     // Stores the whole record through the model.
     void SaveInventory();
 
-    bool subscribed_ = false;
+    cw::Subscriptions subscriptions_;
 };

@@ -6,17 +6,13 @@
 void TabManager::OnActivate() {
     for (TabTopButton* tab : tabButtons) {
         if (tab != nullptr) {
-            tab->buttonAction.Subscribe(this, &TabManager::OnTabClick);
+            subscriptions_.Add(tab->buttonAction, this, &TabManager::OnTabClick);
         }
     }
 }
 
 void TabManager::OnDeactivate() {
-    for (TabTopButton* tab : tabButtons) {
-        if (tab != nullptr) {
-            tab->buttonAction.Unsubscribe(this, &TabManager::OnTabClick);
-        }
-    }
+    subscriptions_.Clear();
 }
 
 void TabManager::OnTabClick(TabTopButton& tab) {

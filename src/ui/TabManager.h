@@ -25,4 +25,7 @@ public:
 
     // Highlights tab and dims the others.
     void OnTabClick(TabTopButton& tab);
+
+private:
+    cw::Subscriptions subscriptions_;
 };

@@ -82,25 +82,20 @@ float ShakeFor(std::int64_t value) {
 } // namespace
 
 void RunFeedback::OnActivate() {
-    EventManager::onMergeFound.Subscribe(this, &RunFeedback::OnMergeFound);
-    EventManager::onDepositCalculation.Subscribe(this, &RunFeedback::OnDepositCalculation);
-    EventManager::onObjectDeposited.Subscribe(this, &RunFeedback::OnObjectDeposited);
-    EventManager::onStackFrontCollision.Subscribe(this, &RunFeedback::OnStackFrontCollision);
-    EventManager::onStackCorrupted.Subscribe(this, &RunFeedback::OnStackCorrupted);
-    EventManager::onObjectStacked.Subscribe(this, &RunFeedback::OnObjectStacked);
-    EventManager::onStackSortCompleted.Subscribe(this, &RunFeedback::OnStackChanged);
-    EventManager::onStackMergeCompleted.Subscribe(this, &RunFeedback::OnStackChanged);
+    subscriptions_.Add(EventManager::onMergeFound, this, &RunFeedback::OnMergeFound);
+    subscriptions_.Add(EventManager::onDepositCalculation, this,
+                       &RunFeedback::OnDepositCalculation);
+    subscriptions_.Add(EventManager::onObjectDeposited, this, &RunFeedback::OnObjectDeposited);
+    subscriptions_.Add(EventManager::onStackFrontCollision, this,
+                       &RunFeedback::OnStackFrontCollision);
+    subscriptions_.Add(EventManager::onStackCorrupted, this, &RunFeedback::OnStackCorrupted);
+    subscriptions_.Add(EventManager::onObjectStacked, this, &RunFeedback::OnObjectStacked);
+    subscriptions_.Add(EventManager::onStackSortCompleted, this, &RunFeedback::OnStackChanged);
+    subscriptions_.Add(EventManager::onStackMergeCompleted, this, &RunFeedback::OnStackChanged);
 }
 
 void RunFeedback::OnDeactivate() {
-    EventManager::onMergeFound.Unsubscribe(this, &RunFeedback::OnMergeFound);
-    EventManager::onDepositCalculation.Unsubscribe(this, &RunFeedback::OnDepositCalculation);
-    EventManager::onObjectDeposited.Unsubscribe(this, &RunFeedback::OnObjectDeposited);
-    EventManager::onStackFrontCollision.Unsubscribe(this, &RunFeedback::OnStackFrontCollision);
-    EventManager::onStackCorrupted.Unsubscribe(this, &RunFeedback::OnStackCorrupted);
-    EventManager::onObjectStacked.Unsubscribe(this, &RunFeedback::OnObjectStacked);
-    EventManager::onStackSortCompleted.Unsubscribe(this, &RunFeedback::OnStackChanged);
-    EventManager::onStackMergeCompleted.Unsubscribe(this, &RunFeedback::OnStackChanged);
+    subscriptions_.Clear();
 }
 
 void RunFeedback::Build() {

@@ -20,6 +20,7 @@
 #include "feedback/effects/NumberCounter.h"
 #include "feedback/effects/Pops.h"
 #include "platform/runtime/Component.h"
+#include "platform/runtime/Subscriptions.h"
 #include "platform/runtime/WeakRef.h"
 
 #include <cstdint>
@@ -74,6 +75,7 @@ public:
     void OnFrame() override;
 
 private:
+    cw::Subscriptions subscriptions_;
     // Makes the effects' nodes, once.
     void Build();
     // The velocity of the running stack (world units per second).

@@ -100,7 +100,7 @@ std::optional<std::string> Application::RegisterArt(const GameDefinition& game) 
     return std::nullopt;
 }
 
-std::optional<int> Application::Initialize(const GameDefinition& game) {
+std::optional<int> Application::OpenDataDir() {
     std::optional<std::filesystem::path> wanted = options_.dataDir;
     if (options_.scratchData && !wanted) {
         std::string error;
@@ -134,23 +134,10 @@ std::optional<int> Application::Initialize(const GameDefinition& game) {
     }
     dataDirLock_ = std::move(locked.lock);
     SetLogFile(dataDir_ / "game.log");
+    return std::nullopt;
+}
 
-    // The script is parsed before anything starts, so a syntax error stops start-up.
-    std::optional<Script> script;
-    if (options_.script) {
-        Loaded<Script> loaded = LoadScript(*options_.script);
-        if (!loaded) {
-            Log().Error("{}", loaded.error);
-            return 2;
-        }
-        script = std::move(loaded.value);
-    }
-
-    const std::uint64_t seed = options_.seed ? *options_.seed : SeedFromClock();
-    seed_ = seed;
-    random_ = std::make_unique<Random>(seed);
-    Log().Info("cubeway {} starting; random seed {} (repeat with --seed {})", kVersion, seed, seed);
-
+std::optional<int> Application::LoadAssets(const GameDefinition& game) {
     auto root = FindAssetRoot(options_.assetsDir, ExecutableDir(), CUBEWAY_INSTALLED_ASSETS,
                               CUBEWAY_SOURCE_DIR);
     if (!root) {
@@ -172,7 +159,10 @@ std::optional<int> Application::Initialize(const GameDefinition& game) {
             return 2;
         }
     }
+    return std::nullopt;
+}
 
+void Application::CreateServices(const GameDefinition& game) {
     store_ = std::make_unique<Store>(Store::FileIn(dataDir_), game.saveBehind);
     haptics_ = std::make_unique<Haptics>();
     analytics_ = std::make_unique<Analytics>(
@@ -202,6 +192,32 @@ std::optional<int> Application::Initialize(const GameDefinition& game) {
     });
     // Sounds run at real speed whatever the time scale, like the device's own clock.
     audio_->SetClock([world] { return world->GetTime().UnscaledNowTicks(); });
+}
+
+std::optional<int> Application::Initialize(const GameDefinition& game) {
+    if (auto failed = OpenDataDir()) {
+        return failed;
+    }
+    // The script is parsed before anything starts, so a syntax error stops start-up.
+    std::optional<Script> script;
+    if (options_.script) {
+        Loaded<Script> loaded = LoadScript(*options_.script);
+        if (!loaded) {
+            Log().Error("{}", loaded.error);
+            return 2;
+        }
+        script = std::move(loaded.value);
+    }
+
+    const std::uint64_t seed = options_.seed ? *options_.seed : SeedFromClock();
+    seed_ = seed;
+    random_ = std::make_unique<Random>(seed);
+    Log().Info("cubeway {} starting; random seed {} (repeat with --seed {})", kVersion, seed, seed);
+
+    if (auto failed = LoadAssets(game)) {
+        return failed;
+    }
+    CreateServices(game);
 
     if (script) {
         // A windowed run sets the player's screenshot writer while its window is open.

@@ -139,6 +139,13 @@ public:
 private:
     // Builds the registry of the game's art; the error text when it is not sound.
     std::optional<std::string> RegisterArt(const GameDefinition& game);
+    // Steps of Initialize, in its order; the first two give an exit status on failure.
+    // Prepares and locks the data folder and opens the log file in it.
+    std::optional<int> OpenDataDir();
+    // Finds the asset folder and loads the game's authored data (before any save opens).
+    std::optional<int> LoadAssets(const GameDefinition& game);
+    // Opens the store and makes the services, the world and their clocks.
+    void CreateServices(const GameDefinition& game);
     void Shutdown();
 
     AppOptions options_;

@@ -104,80 +104,86 @@ std::optional<double> Number(std::string_view word) {
     return value;
 }
 
+// Checks a word: a number of seconds the game clock can count, or of reference pixels
+// that a float holds (the player keeps points as floats).
+std::optional<std::string> CheckNumber(std::string_view word, bool seconds) {
+    const auto value = Number(word);
+    if (value && (seconds ? *value >= 0.0 && *value <= ScriptPlayer::kLongestSeconds
+                          : std::abs(*value) <= std::numeric_limits<float>::max())) {
+        return std::nullopt;
+    }
+    return fmt::format(
+        "\"{}\" is not {}", word,
+        seconds ? fmt::format("a number of seconds (0 to {:.0f})", ScriptPlayer::kLongestSeconds)
+                : std::string("a position in reference pixels"));
+}
+
+constexpr bool kSeconds = true;
+constexpr bool kPixels = false;
+
+// Reads a word as a number of seconds into out.
+std::optional<std::string> ReadSeconds(std::string_view word, std::optional<double>& out) {
+    if (auto error = CheckNumber(word, kSeconds)) {
+        return error;
+    }
+    out = *Number(word);
+    return std::nullopt;
+}
+
+// The point of a tap, or the two points and the duration of a drag.
+std::optional<std::string> ParsePointer(Kind kind, const std::vector<std::string_view>& args,
+                                        ScriptCommand& command) {
+    const std::size_t points = kind == Kind::Tap ? 2 : 4;
+    for (std::size_t i = 0; i < points; ++i) {
+        if (auto error = CheckNumber(args[i], kPixels)) {
+            return error;
+        }
+    }
+    const auto at = [&args](std::size_t i) { return static_cast<float>(*Number(args[i])); };
+    command.from = Vec2{at(0), at(1)};
+    if (kind == Kind::Drag) {
+        command.to = Vec2{at(2), at(3)};
+        return ReadSeconds(args[4], command.seconds);
+    }
+    return std::nullopt;
+}
+
+// A key by name, and how long it is held.
+std::optional<std::string> ParseKey(const std::vector<std::string_view>& args,
+                                    ScriptCommand& command) {
+    const auto found = std::find_if(kKeyNames.begin(), kKeyNames.end(),
+                                    [&](const KeyName& k) { return k.name == args[0]; });
+    if (found == kKeyNames.end()) {
+        return fmt::format("unknown key \"{}\" (keys: Left Right Up Down A D W S Space "
+                           "Return Escape)",
+                           args[0]);
+    }
+    command.key = found->key;
+    if (args.size() == 2) {
+        return ReadSeconds(args[1], command.seconds);
+    }
+    return std::nullopt;
+}
+
 // Parses the words after the verb into command; returns what is wrong, if anything.
 std::optional<std::string> ParseArguments(const Verb& verb,
                                           const std::vector<std::string_view>& args,
                                           std::string_view line, ScriptCommand& command) {
-    // Checks args[i]: a number of seconds the game clock can count, or of reference pixels
-    // that a float holds (the player keeps points as floats).
-    const auto number = [&](std::size_t i, bool seconds) -> std::optional<std::string> {
-        const auto value = Number(args[i]);
-        if (value && (seconds ? *value >= 0.0 && *value <= ScriptPlayer::kLongestSeconds
-                              : std::abs(*value) <= std::numeric_limits<float>::max())) {
-            return std::nullopt;
-        }
-        return fmt::format("\"{}\" is not {}", args[i],
-                           seconds ? fmt::format("a number of seconds (0 to {:.0f})",
-                                                 ScriptPlayer::kLongestSeconds)
-                                   : std::string("a position in reference pixels"));
-    };
-    constexpr bool kSeconds = true;
-    constexpr bool kPixels = false;
-
     switch (verb.kind) {
     case Kind::Wait:
-        if (auto error = number(0, kSeconds)) {
-            return error;
-        }
-        command.seconds = *Number(args[0]);
-        break;
+        return ReadSeconds(args[0], command.seconds);
     case Kind::WaitFor:
         command.name = args[0];
         command.seconds = ScriptPlayer::kDefaultWaitForTimeout;
         if (args.size() == 2) {
-            if (auto error = number(1, kSeconds)) {
-                return error;
-            }
-            command.seconds = *Number(args[1]);
+            return ReadSeconds(args[1], command.seconds);
         }
         break;
     case Kind::Tap:
-    case Kind::Drag: {
-        const std::size_t points = verb.kind == Kind::Tap ? 2 : 4;
-        for (std::size_t i = 0; i < points; ++i) {
-            if (auto error = number(i, kPixels)) {
-                return error;
-            }
-        }
-        command.from =
-            Vec2{static_cast<float>(*Number(args[0])), static_cast<float>(*Number(args[1]))};
-        if (verb.kind == Kind::Drag) {
-            command.to =
-                Vec2{static_cast<float>(*Number(args[2])), static_cast<float>(*Number(args[3]))};
-            if (auto error = number(4, kSeconds)) {
-                return error;
-            }
-            command.seconds = *Number(args[4]);
-        }
-        break;
-    }
-    case Kind::Key: {
-        const auto found = std::find_if(kKeyNames.begin(), kKeyNames.end(),
-                                        [&](const KeyName& k) { return k.name == args[0]; });
-        if (found == kKeyNames.end()) {
-            return fmt::format("unknown key \"{}\" (keys: Left Right Up Down A D W S Space "
-                               "Return Escape)",
-                               args[0]);
-        }
-        command.key = found->key;
-        if (args.size() == 2) {
-            if (auto error = number(1, kSeconds)) {
-                return error;
-            }
-            command.seconds = *Number(args[1]);
-        }
-        break;
-    }
+    case Kind::Drag:
+        return ParsePointer(verb.kind, args, command);
+    case Kind::Key:
+        return ParseKey(args, command);
     case Kind::Expect:
         command.name = args[0];
         command.text = RestAfterName(line);

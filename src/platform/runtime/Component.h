@@ -18,6 +18,7 @@
 // Contacts: OnContactBegin / OnContactEnd, in the physics step, while active.
 #include "platform/runtime/Node.h"
 #include "platform/runtime/Routine.h"
+#include "platform/runtime/Subscriptions.h"
 #include "platform/runtime/WeakRef.h"
 
 #include <cstddef>

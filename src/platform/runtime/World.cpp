@@ -52,16 +52,7 @@ World::~World() {
     // Tear down like a scene unload, so components release what they hold (colliders,
     // event handlers) through their own hooks while the services still exist.
     for (Scene* scene : {active_.get(), persistent_.get()}) {
-        std::vector<Node*> roots;
-        for (std::size_t i = 0; i < scene->RootCount(); ++i) {
-            roots.push_back(scene->Root(i));
-        }
-        for (Node* root : roots) {
-            Deactivate(*root);
-        }
-        for (Node* root : roots) {
-            DestroyNow(*root);
-        }
+        TearDown(RootsOf(*scene));
     }
     routines_.Clear();
 }
@@ -151,17 +142,7 @@ void World::CompleteSceneLoad() {
     };
     notify([this](SceneLoadObserver& observer) { observer.BeforeUnload(*active_); });
 
-    // Every object of the old scene is deactivated, then every one destroyed.
-    std::vector<Node*> roots;
-    for (std::size_t i = 0; i < active_->RootCount(); ++i) {
-        roots.push_back(active_->Root(i));
-    }
-    for (Node* root : roots) {
-        Deactivate(*root);
-    }
-    for (Node* root : roots) {
-        DestroyNow(*root);
-    }
+    TearDown(RootsOf(*active_));
     FlushDestroyed();
     notify([](SceneLoadObserver& observer) { observer.AfterUnload(); });
 
@@ -285,17 +266,30 @@ void World::FlushDestroyed() {
     while (!destroyQueue_.empty()) {
         auto queue = std::move(destroyQueue_);
         destroyQueue_.clear();
-        for (auto& ref : queue) {
-            if (Node* n = ref.Get()) {
-                Deactivate(*n);
-            }
-        }
-        for (auto& ref : queue) {
-            if (Node* n = ref.Get()) {
-                DestroyNow(*n);
-            }
+        TearDown(queue);
+    }
+}
+
+void World::TearDown(const std::vector<WeakRef<Node>>& nodes) {
+    for (const WeakRef<Node>& ref : nodes) {
+        if (Node* n = ref.Get()) {
+            Deactivate(*n);
         }
     }
+    for (const WeakRef<Node>& ref : nodes) {
+        if (Node* n = ref.Get()) {
+            DestroyNow(*n);
+        }
+    }
+}
+
+std::vector<WeakRef<Node>> World::RootsOf(const Scene& scene) {
+    std::vector<WeakRef<Node>> roots;
+    roots.reserve(scene.RootCount());
+    for (std::size_t i = 0; i < scene.RootCount(); ++i) {
+        roots.emplace_back(scene.Root(i));
+    }
+    return roots;
 }
 
 void World::DestroyNow(Node& node) {

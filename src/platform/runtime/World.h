@@ -152,6 +152,13 @@ private:
     void QueueDestroy(Node& node);
     void FlushDestroyed();
     void DestroyNow(Node& node);
+    // The teardown walk of a scene unload, the world's end and the destroyed-node flush:
+    // every node of nodes is deactivated, then every one still alive destroyed, so that
+    // components release what they hold in others (handlers, colliders) while those
+    // still exist. A node gone meanwhile (destroyed by an earlier one's hooks) is skipped.
+    void TearDown(const std::vector<WeakRef<Node>>& nodes);
+    // Weak references to the roots of scene, in order.
+    static std::vector<WeakRef<Node>> RootsOf(const Scene& scene);
     void CompleteSceneLoad();
     void RunStartPhase();
     void RunPhysicsPhase();

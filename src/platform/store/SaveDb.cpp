@@ -12,6 +12,7 @@
 #include <charconv>
 #include <fstream>
 #include <limits>
+#include <optional>
 #include <set>
 #include <system_error>
 
@@ -344,22 +345,101 @@ bool IsWriteDamage(const DbResult& result, const std::filesystem::path& file) {
     return (primary == SQLITE_READONLY || primary == SQLITE_ERROR) && !HeaderDamage(file).Ok();
 }
 
+namespace {
+
+// Checks made of an existing file before SQLite opens it: a regular file, readable, with
+// a header the game writes. An attempt to return when one fails; existed tells whether
+// the file was there.
+std::optional<OpenAttempt> CheckBeforeOpening(const std::filesystem::path& file, bool& existed) {
+    std::error_code ec;
+    const auto status = std::filesystem::status(file, ec);
+    existed = std::filesystem::exists(status);
+    if (existed && !std::filesystem::is_regular_file(status)) {
+        return Failed({SQLITE_CANTOPEN, "not a regular file"}, true);
+    }
+    if (existed && ::access(file.c_str(), R_OK) != 0) {
+        return Unreadable({SQLITE_PERM, "no permission to read it"});
+    }
+    if (DbResult header = existed ? HeaderDamage(file) : DbResult{}; !header.Ok()) {
+        return Failed(std::move(header), true);
+    }
+    return std::nullopt;
+}
+
+// Reads the kv table into a's rows, checking an existing table before changing anything,
+// so that a file moved aside is exactly the file the player had. An attempt to return
+// when the file is refused, damaged, another program's or (with stopWhenEmpty) empty.
+std::optional<OpenAttempt>
+ReadTable(sqlite3* raw, const std::filesystem::path& file, bool existed, bool inMemory,
+          bool stopWhenEmpty, const std::function<bool(const std::vector<SaveRow>& rows)>& accept,
+          OpenAttempt& a) {
+    const Found table = SchemaHas(raw, "kv");
+    if (!table.error.Ok()) {
+        return Failed(table.error, IsDamage(table.error.code));
+    }
+    if (table.found) {
+        if (DbResult layout = CheckLayout(raw); !layout.Ok()) {
+            return Failed(layout, true);
+        }
+        if (DbResult read = ReadRows(raw, file, a.opened.rows, a.opened.skippedKeys, true);
+            !read.Ok()) {
+            return Failed(read, IsDamage(read.code));
+        }
+        if (accept && !accept(a.opened.rows)) {
+            a.refused = true;
+            return std::move(a);
+        }
+    } else if (existed && !inMemory) {
+        const Found any = SchemaHas(raw, "");
+        if (!any.error.Ok()) {
+            return Failed(any.error, IsDamage(any.error.code));
+        }
+        // Another program's database: writing our table into it would change a file
+        // that is not ours.
+        if (any.found) {
+            return Failed({SQLITE_NOTFOUND, "it has no table kv"}, true);
+        }
+        if (stopWhenEmpty) {
+            a.opened.error = {SQLITE_NOTFOUND, "it holds no table at all"};
+            a.empty = true;
+            return std::move(a);
+        }
+    }
+    return std::nullopt;
+}
+
+// Sets the connection up for the game's writes: write-ahead logging, full syncs, the kv
+// table and the prepared statements. What failed, if anything.
+std::optional<OpenAttempt> PrepareForWriting(sqlite3* raw, const std::filesystem::path& file,
+                                             bool inMemory, SaveDb& db) {
+    if (!inMemory) {
+        // Without WAL the store still works (rollback journal), so this is not fatal.
+        if (DbResult wal = Exec(raw, "PRAGMA journal_mode=WAL"); !wal.Ok()) {
+            Log().Warning("{}: cannot use write-ahead logging: {}", file.string(), wal.message);
+        }
+    }
+    // A flushed save must survive a power cut.
+    if (DbResult sync = Exec(raw, "PRAGMA synchronous=FULL"); !sync.Ok()) {
+        return Failed(sync, IsDamage(sync.code));
+    }
+    if (DbResult create = Exec(raw, kCreateSql); !create.Ok()) {
+        return Failed(create, IsDamage(create.code));
+    }
+    if (DbResult prepared = db.PrepareStatements(); !prepared.Ok()) {
+        return Failed(prepared, IsDamage(prepared.code));
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
 OpenAttempt TryOpenSaveFile(const std::filesystem::path& file, bool stopWhenEmpty,
                             const std::function<bool(const std::vector<SaveRow>& rows)>& accept) {
     const bool inMemory = file == std::filesystem::path(Store::kInMemory);
     bool existed = false;
     if (!inMemory) {
-        std::error_code ec;
-        const auto status = std::filesystem::status(file, ec);
-        existed = std::filesystem::exists(status);
-        if (existed && !std::filesystem::is_regular_file(status)) {
-            return Failed({SQLITE_CANTOPEN, "not a regular file"}, true);
-        }
-        if (existed && ::access(file.c_str(), R_OK) != 0) {
-            return Unreadable({SQLITE_PERM, "no permission to read it"});
-        }
-        if (DbResult header = existed ? HeaderDamage(file) : DbResult{}; !header.Ok()) {
-            return Failed(std::move(header), true);
+        if (auto refused = CheckBeforeOpening(file, existed)) {
+            return std::move(*refused);
         }
     }
     sqlite3* raw = nullptr;
@@ -389,56 +469,12 @@ OpenAttempt TryOpenSaveFile(const std::filesystem::path& file, bool stopWhenEmpt
         }
         return Failed(check, IsDamage(check.code));
     }
-    // Check an existing table before changing anything, so that a file moved aside is
-    // exactly the file the player had.
     OpenAttempt a;
-    const Found table = SchemaHas(raw, "kv");
-    if (!table.error.Ok()) {
-        return Failed(table.error, IsDamage(table.error.code));
+    if (auto ended = ReadTable(raw, file, existed, inMemory, stopWhenEmpty, accept, a)) {
+        return std::move(*ended);
     }
-    if (table.found) {
-        if (DbResult layout = CheckLayout(raw); !layout.Ok()) {
-            return Failed(layout, true);
-        }
-        if (DbResult read = ReadRows(raw, file, a.opened.rows, a.opened.skippedKeys, true);
-            !read.Ok()) {
-            return Failed(read, IsDamage(read.code));
-        }
-        if (accept && !accept(a.opened.rows)) {
-            a.refused = true;
-            return a;
-        }
-    } else if (existed && !inMemory) {
-        const Found any = SchemaHas(raw, "");
-        if (!any.error.Ok()) {
-            return Failed(any.error, IsDamage(any.error.code));
-        }
-        // Another program's database: writing our table into it would change a file
-        // that is not ours.
-        if (any.found) {
-            return Failed({SQLITE_NOTFOUND, "it has no table kv"}, true);
-        }
-        if (stopWhenEmpty) {
-            a.opened.error = {SQLITE_NOTFOUND, "it holds no table at all"};
-            a.empty = true;
-            return a;
-        }
-    }
-    if (!inMemory) {
-        // Without WAL the store still works (rollback journal), so this is not fatal.
-        if (DbResult wal = Exec(raw, "PRAGMA journal_mode=WAL"); !wal.Ok()) {
-            Log().Warning("{}: cannot use write-ahead logging: {}", file.string(), wal.message);
-        }
-    }
-    // A flushed save must survive a power cut.
-    if (DbResult sync = Exec(raw, "PRAGMA synchronous=FULL"); !sync.Ok()) {
-        return Failed(sync, IsDamage(sync.code));
-    }
-    if (DbResult create = Exec(raw, kCreateSql); !create.Ok()) {
-        return Failed(create, IsDamage(create.code));
-    }
-    if (DbResult prepared = db->PrepareStatements(); !prepared.Ok()) {
-        return Failed(prepared, IsDamage(prepared.code));
+    if (auto failed = PrepareForWriting(raw, file, inMemory, *db)) {
+        return std::move(*failed);
     }
     keepLog = 0;
     sqlite3_file_control(raw, "main", SQLITE_FCNTL_PERSIST_WAL, &keepLog);

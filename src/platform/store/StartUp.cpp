@@ -92,6 +92,40 @@ void PlayOnBackup(OpenedSave& opened, const BackupState& backup) {
     }
 }
 
+// What became of the backup when the save file was gone or moved aside.
+struct Restoration {
+    // What happened, as part of a log line.
+    std::string told;
+    // Set when the same failure to restore was logged before.
+    bool quiet = false;
+    // Whether the backup was copied into the save file's place.
+    bool inPlace = false;
+};
+
+// With the save file out of the way: copies a usable backup into its place, or, without
+// one, says what became of the backup and that the store starts empty.
+Restoration RestoreOrStartEmpty(const std::filesystem::path& file, const BackupState& backup,
+                                std::set<int>& reported) {
+    Restoration restoration;
+    if (backup.Usable()) {
+        restoration.inPlace = Restore(file, backup, restoration.told, reported, restoration.quiet);
+    } else {
+        restoration.told = NoBackup(backup) + "; starting with an empty store";
+    }
+    return restoration;
+}
+
+// Opens the save file after RestoreOrStartEmpty: the restored copy, or a new file that
+// plays on the backup's values when the backup could not be copied.
+OpenedSave OpenRestored(const std::filesystem::path& file, const BackupState& backup,
+                        const Restoration& restoration) {
+    OpenedSave opened = std::move(TryOpenSaveFile(file, false).opened);
+    if (backup.Usable() && !restoration.inPlace) {
+        PlayOnBackup(opened, backup);
+    }
+    return opened;
+}
+
 // Values the file held in a form the store cannot use are taken from a sound backup.
 void FillFromBackup(const std::filesystem::path& file, OpenedSave& opened,
                     const BackupState& backup) {
@@ -135,19 +169,10 @@ OpenedSave Replace(const std::filesystem::path& file, const BackupState& backup,
         }
         return kept;
     }
-    std::string told;
-    bool quiet = false;
-    const bool restored = backup.Usable() && Restore(file, backup, told, reported, quiet);
-    if (!backup.Usable()) {
-        told = NoBackup(backup) + "; starting with an empty store";
-    }
+    const Restoration restoration = RestoreOrStartEmpty(file, backup, reported);
     Log().Error("save file {} {} ({}); moved it to {}; {}{}", file.string(), what, why.message,
-                moved->string(), told, then);
-    OpenedSave opened = std::move(TryOpenSaveFile(file, false).opened);
-    if (backup.Usable() && !restored) {
-        PlayOnBackup(opened, backup);
-    }
-    return opened;
+                moved->string(), restoration.told, then);
+    return OpenRestored(file, backup, restoration);
 }
 
 // Whether the rows of a sound save hold less progress than a sound backup.
@@ -159,6 +184,79 @@ bool Behind(const RowsBehind& behind, const std::vector<SaveRow>& rows, const Ba
 // at every save point).
 constexpr int kPlayOnBackupKind = 0x20000;
 
+// A save file that is not there: the first run, or one lost; the backup comes back in
+// its place when there is one.
+OpenedSave OpenMissing(const std::filesystem::path& file, std::set<int>& reported) {
+    BackupState backup = InspectBackup(file);
+    if (!backup.present) {
+        // The first run, or a player without a backup yet.
+        OpenAttempt fresh = TryOpenSaveFile(file, false);
+        if (fresh.opened.db) {
+            Log().Info("no save file at {} and no backup; starting a new save", file.string());
+        }
+        return std::move(fresh.opened);
+    }
+    // A write-ahead log without its database would be replayed into the restored one.
+    std::string error;
+    if (Exists(file.string() + "-wal") || Exists(file.string() + "-shm")) {
+        MoveAside(file, error);
+    }
+    const Restoration restoration = RestoreOrStartEmpty(file, backup, reported);
+    if (!restoration.quiet) {
+        Log().Error("save file {} is missing; {}", file.string(), restoration.told);
+    }
+    OpenedSave opened = OpenRestored(file, backup, restoration);
+    if (restoration.inPlace) {
+        FillFromBackup(file, opened, backup);
+    }
+    return opened;
+}
+
+// Out of writing reach for now (a read-only folder or file, a full disk, a lock):
+// what the file holds is read without writing, so the player keeps their progress,
+// and opening for writing is tried again at the next save.
+OpenedSave OpenOutOfReach(const std::filesystem::path& file, OpenedSave opened,
+                          const BackupState& backup, std::set<int>& reported,
+                          const RowsBehind& behind) {
+    const DbResult read = ReadWithoutWriting(file, opened.rows);
+    const bool useBackup = backup.Usable() && (!read.Ok() || Behind(behind, opened.rows, backup));
+    if (!read.Ok()) {
+        opened.rows.clear();
+    }
+    if (useBackup) {
+        if (reported.insert(kPlayOnBackupKind | (opened.error.code & 0xff)).second) {
+            Log().Error("save file {} cannot be opened ({}) and {}; playing on the values "
+                        "of its backup {} until the save can be written",
+                        file.string(), opened.error.message,
+                        read.Ok() ? "holds less progress than its backup"
+                                  : "cannot be read (" + read.message + ")",
+                        backup.file.string());
+        }
+        PlayOnBackup(opened, backup);
+    }
+    return opened;
+}
+
+// A save file that cannot be read or holds nothing, with no usable backup: kept as it
+// is (an unreadable file may be readable later), an empty one opened as a fresh store.
+OpenedSave KeepWithoutBackup(const std::filesystem::path& file, OpenedSave opened, bool empty,
+                             const BackupState& backup) {
+    if (empty) {
+        // A damaged backup is worth an error; an empty save alone only a warning.
+        const std::string told = NoBackup(backup);
+        if (backup.present) {
+            Log().Error("save file {} holds nothing ({}) and {}; starting with an empty store",
+                        file.string(), opened.error.message, told);
+        } else {
+            Log().Warning("save file {} holds nothing ({}) and {}; starting with an empty "
+                          "store",
+                          file.string(), opened.error.message, told);
+        }
+        return std::move(TryOpenSaveFile(file, false).opened);
+    }
+    return opened;
+}
+
 } // namespace
 
 OpenedSave OpenSaveFile(const std::filesystem::path& file, std::set<int>& reported,
@@ -167,38 +265,7 @@ OpenedSave OpenSaveFile(const std::filesystem::path& file, std::set<int>& report
         return std::move(TryOpenSaveFile(file, false).opened);
     }
     if (!Exists(file)) {
-        BackupState backup = InspectBackup(file);
-        if (!backup.present) {
-            // The first run, or a player without a backup yet.
-            OpenAttempt fresh = TryOpenSaveFile(file, false);
-            if (fresh.opened.db) {
-                Log().Info("no save file at {} and no backup; starting a new save", file.string());
-            }
-            return std::move(fresh.opened);
-        }
-        // A write-ahead log without its database would be replayed into the restored one.
-        std::string error;
-        if (Exists(file.string() + "-wal") || Exists(file.string() + "-shm")) {
-            MoveAside(file, error);
-        }
-        std::string told;
-        bool quiet = false;
-        bool restored = false;
-        if (backup.Usable()) {
-            restored = Restore(file, backup, told, reported, quiet);
-        } else {
-            told = NoBackup(backup) + "; starting with an empty store";
-        }
-        if (!quiet) {
-            Log().Error("save file {} is missing; {}", file.string(), told);
-        }
-        OpenAttempt opened = TryOpenSaveFile(file, false);
-        if (backup.Usable() && !restored) {
-            PlayOnBackup(opened.opened, backup);
-        } else {
-            FillFromBackup(file, opened.opened, backup);
-        }
-        return std::move(opened.opened);
+        return OpenMissing(file, reported);
     }
 
     const BackupState backup = InspectBackup(file);
@@ -218,45 +285,12 @@ OpenedSave OpenSaveFile(const std::filesystem::path& file, std::set<int>& report
         return std::move(first.opened);
     }
     if (!first.damaged && !first.empty && !first.unreadable) {
-        // Out of writing reach for now (a read-only folder or file, a full disk, a lock):
-        // what the file holds is read without writing, so the player keeps their progress,
-        // and opening for writing is tried again at the next save.
-        const DbResult read = ReadWithoutWriting(file, first.opened.rows);
-        const bool useBackup =
-            backup.Usable() && (!read.Ok() || Behind(behind, first.opened.rows, backup));
-        if (!read.Ok()) {
-            first.opened.rows.clear();
-        }
-        if (useBackup) {
-            if (reported.insert(kPlayOnBackupKind | (first.opened.error.code & 0xff)).second) {
-                Log().Error("save file {} cannot be opened ({}) and {}; playing on the values "
-                            "of its backup {} until the save can be written",
-                            file.string(), first.opened.error.message,
-                            read.Ok() ? "holds less progress than its backup"
-                                      : "cannot be read (" + read.message + ")",
-                            backup.file.string());
-            }
-            PlayOnBackup(first.opened, backup);
-        }
-        return std::move(first.opened);
+        return OpenOutOfReach(file, std::move(first.opened), backup, reported, behind);
     }
     // Without a backup there is nothing better than what is there: an unreadable file may
     // be readable later and an empty one is a fresh store already.
     if (!backup.Usable() && (first.unreadable || first.empty)) {
-        if (first.empty) {
-            // A damaged backup is worth an error; an empty save alone only a warning.
-            const std::string told = NoBackup(backup);
-            if (backup.present) {
-                Log().Error("save file {} holds nothing ({}) and {}; starting with an empty store",
-                            file.string(), first.opened.error.message, told);
-            } else {
-                Log().Warning("save file {} holds nothing ({}) and {}; starting with an empty "
-                              "store",
-                              file.string(), first.opened.error.message, told);
-            }
-            return std::move(TryOpenSaveFile(file, false).opened);
-        }
-        return std::move(first.opened);
+        return KeepWithoutBackup(file, std::move(first.opened), first.empty, backup);
     }
     // Close the file before moving it.
     first.opened.db.reset();

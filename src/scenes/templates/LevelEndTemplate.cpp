@@ -69,6 +69,20 @@ ParticleSystem& AddParticles(Node& parent, const std::string& name, const std::s
     return node.AddComponent<ParticleSystem>(kind, playOnActivate);
 }
 
+// The ladder's nodes: its steps (hidden until raised), the markers of the success degrees
+// and the head at the top step.
+struct Ladder {
+    Node& node;
+    std::vector<Node*> steps;
+    std::vector<Node*> markers;
+    Node& head;
+};
+
+// The pillars and the beam of the calculator's arch; front is its near face.
+void AddArch(Node& calculator, float front);
+// The ladder under root.
+Ladder BuildLadder(Node& root);
+
 void BuildLevelEnd(Node& root, const T::Extend& extend) {
     root.AddComponent<LevelObject>(ObjectType::LevelEnd);
 
@@ -104,6 +118,23 @@ void BuildLevelEnd(Node& root, const T::Extend& extend) {
     confetti.GetNode().SetActive(false);
     ParticleSystem& glow = AddParticles(calculator, "level_end_particle", "glow",
                                         {0.0f, Height(kArchHeight + 1.5f), 0.0f}, true);
+    AddArch(calculator, front);
+
+    Ladder ladder = BuildLadder(root);
+
+    // The entrance's near face is at kLadderEntranceZ, right where the calculator ends.
+    Node& entrance = root.CreateChild("ladder_entrance");
+    entrance.SetLocalPosition({0.0f, Height(kEntryHeight), T::kLadderEntranceZ + 0.5f});
+    MakeCollider(entrance, kEntrySize, tags::kLadderEntrance, layers::kDefault);
+
+    if (extend) {
+        extend({root, entry, calculator, depositZone, total, particle, confetti, glow, ladder.node,
+                std::move(ladder.steps), std::move(ladder.markers), ladder.head, entrance});
+    }
+}
+
+// The pillars and the beam of the calculator's arch; front is its near face.
+void AddArch(Node& calculator, float front) {
     const float pillarX = kWidth * 0.5f + 0.6f;
     AddMesh(calculator, "pillar_left", "calculator_pillar", kNavy,
             {-pillarX, Height(kArchHeight * 0.5f), 0.0f}, {1.2f, kArchHeight, T::kCalculatorDepth});
@@ -112,7 +143,9 @@ void BuildLevelEnd(Node& root, const T::Extend& extend) {
     AddMesh(calculator, "beam", "calculator_roof", kNavy,
             {0.0f, Height(kArchHeight + 0.2f), front - 0.2f},
             {2.0f * pillarX + 1.2f, kBeamHeight, kBeamDepth});
+}
 
+Ladder BuildLadder(Node& root) {
     // The ladder node sits at world height 0, so its children's local y is their height.
     Node& ladder = root.CreateChild("ladder");
     ladder.SetLocalPosition({0.0f, Height(0.0f), 0.0f});
@@ -151,16 +184,7 @@ void BuildLevelEnd(Node& root, const T::Extend& extend) {
                                -T::kHiddenStepHeight + T::kStepBase +
                                    T::kStepRise * static_cast<float>(T::kStepCount - 1),
                                0.0f});
-
-    // The entrance's near face is at kLadderEntranceZ, right where the calculator ends.
-    Node& entrance = root.CreateChild("ladder_entrance");
-    entrance.SetLocalPosition({0.0f, Height(kEntryHeight), T::kLadderEntranceZ + 0.5f});
-    MakeCollider(entrance, kEntrySize, tags::kLadderEntrance, layers::kDefault);
-
-    if (extend) {
-        extend({root, entry, calculator, depositZone, total, particle, confetti, glow, ladder,
-                std::move(steps), std::move(markers), head, entrance});
-    }
+    return {ladder, std::move(steps), std::move(markers), head};
 }
 
 } // namespace

@@ -140,6 +140,43 @@ std::optional<std::string> RenderGlyph(TTF_Font* font, const std::string& path, 
     return std::nullopt;
 }
 
+// Renders every glyph of set that the face provides into rasters; capHeight becomes the
+// top of the capital 'H'.
+std::optional<std::string> RasterFace(TTF_Font* font, const std::string& path, bool bold,
+                                      const std::vector<char32_t>& set,
+                                      std::vector<Raster>& rasters, float& capHeight) {
+    for (const char32_t cp : set) {
+        if (TTF_GlyphIsProvided32(font, cp) == 0) {
+            continue;
+        }
+        Raster raster;
+        raster.codePoint = cp;
+        raster.bold = bold;
+        if (auto error = RenderGlyph(font, path, cp, raster)) {
+            return error;
+        }
+        if (cp == 'H') {
+            capHeight = raster.top;
+        }
+        rasters.push_back(std::move(raster));
+    }
+    return std::nullopt;
+}
+
+// Kerning of printable ASCII pairs (first << 32 | second), non-zero ones only.
+std::unordered_map<std::uint64_t, float> ReadKerning(TTF_Font* font) {
+    std::unordered_map<std::uint64_t, float> kerning;
+    for (char32_t a = 0x20; a <= 0x7E; ++a) {
+        for (char32_t b = 0x20; b <= 0x7E; ++b) {
+            const int kern = TTF_GetFontKerningSizeGlyphs32(font, a, b);
+            if (kern != 0) {
+                kerning[(std::uint64_t{a} << 32) | b] = static_cast<float>(kern);
+            }
+        }
+    }
+    return kerning;
+}
+
 } // namespace
 
 GlyphAtlas::GlyphAtlas() = default;
@@ -173,32 +210,13 @@ std::optional<std::string> GlyphAtlas::Load(const std::string& regularPath,
         face = Face{};
         face.lineHeight = static_cast<float>(TTF_FontHeight(font.get()));
         face.ascent = static_cast<float>(TTF_FontAscent(font.get()));
-        for (const char32_t cp : set) {
-            if (TTF_GlyphIsProvided32(font.get(), cp) == 0) {
-                continue;
-            }
-            Raster raster;
-            raster.codePoint = cp;
-            raster.bold = bold;
-            if (auto error = RenderGlyph(font.get(), path, cp, raster)) {
-                return error;
-            }
-            if (cp == 'H') {
-                face.capHeight = raster.top;
-            }
-            rasters.push_back(std::move(raster));
+        if (auto error = RasterFace(font.get(), path, bold, set, rasters, face.capHeight)) {
+            return error;
         }
         if (face.lineHeight <= 0.0f || face.capHeight <= 0.0f) {
             return fmt::format("font {}: no usable line height or capital 'H'", path);
         }
-        for (char32_t a = 0x20; a <= 0x7E; ++a) {
-            for (char32_t b = 0x20; b <= 0x7E; ++b) {
-                const int kern = TTF_GetFontKerningSizeGlyphs32(font.get(), a, b);
-                if (kern != 0) {
-                    face.kerning[(std::uint64_t{a} << 32) | b] = static_cast<float>(kern);
-                }
-            }
-        }
+        face.kerning = ReadKerning(font.get());
     }
 
     // Pack the inked glyphs and the white block (the last item); blank glyphs (spaces)
