@@ -124,6 +124,8 @@ class WindowedBench:
         self.fmt_runs = fmt_runs
         self.check = check
         self.results = []  # (label, frame runs, cold start-up runs, renderer)
+        self.display = None
+        self.error = None
 
     def env_for(self, display, extra, cache):
         env = dict(os.environ)
@@ -146,6 +148,12 @@ class WindowedBench:
         return run
 
     def measure(self):
+        try:
+            self.measure_on_a_display()
+        except RuntimeError as e:
+            self.error = str(e)
+
+    def measure_on_a_display(self):
         r = self.report
         with VirtualDisplay(r.out) as screen:
             self.display = screen.display
@@ -171,6 +179,10 @@ class WindowedBench:
 
     def rows(self):
         t = self.report.table
+        if self.error:
+            t.section("windowed game, real X window, software renderer")
+            t.failed("every windowed figure", self.error)
+            return
         t.notes.append(
             f"windowed: `cubeway {' '.join(ARGS)}` in a window of a virtual X server (Xvfb "
             f"{self.display}, {SCREEN}) through SDL's X11 driver, each frame timed until it is "
