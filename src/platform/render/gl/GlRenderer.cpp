@@ -718,9 +718,9 @@ void GlRenderer::WarmUp(int width, int height) {
     GpuMesh& box =
         meshes_.try_emplace(kWarmUpMesh, UploadMesh(gl::BuildFallbackBox(), MeshRole::Cube))
             .first->second;
+    const Vec3 at = view.eye + view.forward * 5.0f;
     gl::MeshDraw draw;
-    draw.model =
-        glm::scale(glm::translate(Mat4{1.0f}, view.eye + view.forward * 5.0f), Vec3{1e-4f});
+    draw.model = glm::scale(glm::translate(Mat4{1.0f}, at), Vec3{1e-4f});
     draw.gloss = 0.5f;
     instances_.clear();
     Pack(draw);
@@ -728,7 +728,6 @@ void GlRenderer::WarmUp(int width, int height) {
     Pack(draw);
     opaqueBatches_ = {{&box, 0, 1}};
     transparentBatches_ = {{&box, 1, 1}};
-    const Vec3 at = view.eye + view.forward * 5.0f;
     grounds_ = {{at - Vec3{1e-4f}, at}};
     casters_ = {{at + Vec3{0.0f, 1e-4f, 0.0f}, at + Vec3{1e-4f, 2e-4f, 1e-4f}}};
     casterAlpha_ = {1.0f};
