@@ -8,8 +8,8 @@ folder that has the game and the bench targets built:
     python3 bench/report.py --build build/h-bench [--quick] [--out DIR]
 
 Google Benchmark figures are the medians of its repetitions; the game's modes (headless
-autoplay, the windowed frame benchmark) are run three times each and their medians shown
-with every run in parentheses. Peak resident memory comes from the kernel's account of
+autoplay, the windowed frame benchmark in a real X window, bench/windowed.py) are run
+three times each and their medians shown with every run in parentheses. Peak resident memory comes from the kernel's account of
 each game process (wait4). Exit status: 0 when every figure was measured, 1 when any
 measurement failed (a target missed is reported in the table, not in the status).
 """
@@ -27,16 +27,16 @@ import threading
 import time
 from pathlib import Path
 
+from windowed import ARGS as WINDOWED_ARGS
+from windowed import WindowedBench
+from windowed import parse as parse_windowed_text
+
 # Bench executables, each in build/bench/<name>/bench_<name>.
 BENCHES = ["tween", "physics", "store", "frame", "game", "level", "stack"]
 HEADLESS_ARGS = ["--headless", "--fast", "--autoplay", "--levels", "5", "--seed", "5"]
 # The headless speed target: twenty levels (the whole table) at seed 7, best of five runs.
 HEADLESS_TABLE_ARGS = ["--headless", "--fast", "--autoplay", "--levels", "20", "--seed", "7"]
 HEADLESS_TABLE_RUNS = 5
-# 1,500 frames take the run past the first level's claim: the first reload is at frame
-# 1,407 with seed 5.
-WINDOWED_FRAMES = 1500
-WINDOWED_ARGS = ["--bench-frames", str(WINDOWED_FRAMES), "--seed", "5", "--window", "540x960"]
 # The run's feedback: the windowed benchmark again without the effects (--no-effects), and a
 # level-1 run steered into its first spike (the hit's sparks, shake, flash and label come
 # 1.3 s after the sort gate, the deposit gate's flights and labels 11 s later), with and
@@ -251,34 +251,6 @@ def check(value, ok):
 # ---- the game's own modes -----------------------------------------------------------------
 
 
-def parse_windowed(text):
-    """The figures --bench-frames prints (see WindowedLoop.cpp PrintBench)."""
-    figures = {}
-    for line in text.splitlines():
-        key, _, rest = line.partition(":")
-        rest = rest.strip()
-        number = rest.split(" ", 1)[0]
-        try:
-            value = float(number)
-        except ValueError:
-            value = None
-        if key == "frame time median":
-            figures["median_ms"] = value
-        elif key == "frame time p99":
-            figures["p99_ms"] = value
-        elif key == "longest frame":
-            figures["longest_ms"] = value
-            figures["longest_text"] = rest
-        elif key == "draw calls per frame (mean)":
-            figures["draw_calls"] = value
-        elif key == "longest frame around a scene reload":
-            figures["reload_ms"] = value
-            figures["reload_text"] = rest
-        elif key == "start-up to first drawn main screen":
-            figures["startup_ms"] = value
-    return figures
-
-
 def parse_headless(text):
     for line in text.splitlines():
         if line.startswith("game seconds per wall second:"):
@@ -287,24 +259,6 @@ def parse_headless(text):
             except ValueError:
                 return None
     return None
-
-
-def renderer_probe(game, out_dir, env):
-    """Which GL driver Mesa loads for the windowed runs (a five-frame run with EGL's
-    loader log on)."""
-    probe_env = dict(env, EGL_LOG_LEVEL="debug")
-    data = out_dir / "runs" / "renderer-probe"
-    shutil.rmtree(data, ignore_errors=True)
-    data.mkdir(parents=True)
-    run = run_process([str(game), "--bench-frames", "5", "--seed", "5", "--data-dir", str(data)],
-                      data / "stdout.txt", data / "stderr.txt", env=probe_env)
-    text = run.stderr_path.read_text(errors="replace")
-    for line in text.splitlines():
-        if "dlopen(" in line and "_dri.so" in line:
-            driver = line.rsplit("/", 1)[-1].rstrip(")")
-            name = driver.replace("_dri.so", "")
-            return f"{name} ({'software, llvmpipe' if name == 'swrast' else 'hardware'})"
-    return "not seen (" + (run.failure() or "no driver line in the EGL log") + ")"
 
 
 # ---- the report ---------------------------------------------------------------------------
@@ -319,7 +273,8 @@ class Report:
         self.quick = args.quick
         self.game_runs = 1 if args.quick else 3
         self.repetitions = 1 if args.quick else 5
-        self.game = self.build / "src" / "cubeway"
+        self.game = Path(args.game).resolve() if args.game else self.build / "src" / "cubeway"
+        self.windowed_only = args.windowed_only
         self.results = {}
         self.bench_failures = {}
         self.table = Table()
@@ -482,48 +437,6 @@ class Report:
         else:
             self.table.add(figure, fmt_runs(peaks, lambda v: f"{v:.0f} MiB"))
 
-    def windowed_rows(self, runs, renderer):
-        t = self.table
-        t.section("windowed game, software renderer")
-        t.notes.append(f"windowed: `cubeway {' '.join(WINDOWED_ARGS)}`, SDL_VIDEODRIVER="
-                       f"{os.environ.get('SDL_VIDEODRIVER', 'offscreen')}, GL driver {renderer}; "
-                       f"{len(runs)} run{'s' if len(runs) > 1 else ''}, shown as median (each run).")
-        parsed, failures = [], []
-        for run in runs:
-            if run.failure():
-                failures.append(run.failure())
-            else:
-                parsed.append(parse_windowed(run.stdout()))
-
-        def row(figure, key, target, ok, fmt, note=None):
-            values = [p.get(key) for p in parsed]
-            if failures or not values or any(v is None for v in values):
-                why = failures[0] if failures else f"no '{key}' figure printed"
-                if not failures and key == "reload_ms" and parsed:
-                    why = parsed[0].get("reload_text", why)
-                t.failed(figure, why, target)
-                return
-            measured = fmt_runs(values, fmt)
-            if note:
-                measured += f"; {note}"
-            t.add(figure, measured, target,
-                  check(statistics.median(values), ok) if ok else "—")
-
-        ms = lambda v: f"{v:.2f} ms"  # noqa: E731
-        row("frame time median (update + render + swap)", "median_ms", "≤ 6 ms",
-            lambda v: v <= 6, ms)
-        row("frame time 99th percentile", "p99_ms", "≤ 12 ms", lambda v: v <= 12, ms)
-        first = parsed[0].get("reload_text", "") if parsed else ""
-        row("longest frame around a scene reload", "reload_ms", "≤ 50 ms", lambda v: v <= 50, ms,
-            note=first.split("(", 1)[-1].rstrip(")") if "(" in first else None)
-        row("draw calls per frame (mean)", "draw_calls", "—", None, lambda v: f"{v:.1f}")
-        row("start-up to the first drawn main screen", "startup_ms", "≤ 300 ms",
-            lambda v: v <= 300, lambda v: f"{v:.0f} ms")
-        row("longest frame of the whole run", "longest_ms", "—", None, ms,
-            note=(parsed[0].get("longest_text", "").split("(", 1)[-1].rstrip(")")
-                  if parsed else None))
-        self.memory_row(f"peak resident memory, windowed ({WINDOWED_FRAMES} frames)", runs)
-
     def feedback_rows(self, runs):
         """Frame times with the run's feedback against the same runs without it (ratios in
         one pass of the same machine)."""
@@ -542,7 +455,7 @@ class Report:
                 figure = f"frame time {name}, {label}"
                 values = []
                 for group in (drawn, plain):
-                    got = [parse_windowed(r.stdout()).get(key) for r in group if not r.failure()]
+                    got = [parse_windowed_text(r.stdout()).get(key) for r in group if not r.failure()]
                     values.append([v for v in got if v is not None])
                 if not values[0] or not values[1]:
                     t.failed(figure, "a run failed or printed no frame times", f"≤ {limit} ms")
@@ -551,6 +464,23 @@ class Report:
                 t.add(figure, f"{ms(a)} → {ms(b)} (×{ratio(a, b):.2f})", f"≤ {limit} ms",
                       check(a, lambda v, limit=limit: v <= limit))
 
+
+    def run_feedback(self, env):
+        """The windowed runs of the feedback rows, offscreen (each frame timed until drawn):
+        the computer player's level and a level-1 run steered into its first spike, each
+        with the effects and with --no-effects."""
+        script = self.out / "steer-into-spike.txt"
+        script.write_text(FEEDBACK_SCRIPT)
+        hit_args = ["--bench-frames", str(FEEDBACK_FRAMES), "--script", str(script), "--seed",
+                    "5", "--window", "540x960"]
+        return {
+            "windowed": self.run_game("windowed", WINDOWED_ARGS, env),
+            "windowed-plain": self.run_game("windowed-plain", WINDOWED_ARGS + ["--no-effects"],
+                                            env),
+            "feedback-hit": self.run_game("feedback-hit", hit_args, env),
+            "feedback-hit-plain": self.run_game("feedback-hit-plain", hit_args + ["--no-effects"],
+                                                env),
+        }
     def level_scaling_rows(self):
         t = self.table
         t.section("scaling: a level ten times as long")
@@ -670,39 +600,34 @@ class Report:
         env = dict(os.environ)
         env.setdefault("SDL_VIDEODRIVER", "offscreen")
 
-        self.run_benches()
-        headless = self.run_game("headless", HEADLESS_ARGS, env)
-        headless_table = self.run_game("headless-table", HEADLESS_TABLE_ARGS, env,
-                                       1 if self.quick else HEADLESS_TABLE_RUNS)
-        renderer = renderer_probe(self.game, self.out, env)
-        windowed = self.run_game("windowed", WINDOWED_ARGS, env)
-        script = self.out / "steer-into-spike.txt"
-        script.write_text(FEEDBACK_SCRIPT)
-        hit_args = ["--bench-frames", str(FEEDBACK_FRAMES), "--script", str(script), "--seed",
-                    "5", "--window", "540x960"]
-        feedback = {
-            "windowed": windowed,
-            "windowed-plain": self.run_game("windowed-plain", WINDOWED_ARGS + ["--no-effects"],
-                                            env),
-            "feedback-hit": self.run_game("feedback-hit", hit_args, env),
-            "feedback-hit-plain": self.run_game("feedback-hit-plain", hit_args + ["--no-effects"],
-                                                env),
-        }
+        windowed = WindowedBench(self, run_process, fmt_runs, check)
+        if self.windowed_only:
+            windowed.measure()
+            windowed.rows()
+        else:
+            self.run_benches()
+            headless = self.run_game("headless", HEADLESS_ARGS, env)
+            headless_table = self.run_game("headless-table", HEADLESS_TABLE_ARGS, env,
+                                           1 if self.quick else HEADLESS_TABLE_RUNS)
+            windowed.measure()
+            feedback = self.run_feedback(env)
 
-        self.engine_rows()
-        self.headless_rows(headless)
-        self.headless_table_rows(headless_table)
-        self.windowed_rows(windowed, renderer)
-        self.feedback_rows(feedback)
-        self.level_scaling_rows()
-        self.stack_scaling_rows()
-        self.other_rows(USED_RUNS)
+            self.engine_rows()
+            self.headless_rows(headless)
+            self.headless_table_rows(headless_table)
+            windowed.rows()
+            self.feedback_rows(feedback)
+            self.level_scaling_rows()
+            self.stack_scaling_rows()
+            self.other_rows(USED_RUNS)
 
         table = self.table.render()
         took = time.monotonic() - started
         header = [
             machine,
-            f"build: {self.build} ({'quick pass: 1 repetition, 1 run each' if self.quick else 'full pass'})",
+            f"build: {self.game if self.windowed_only else self.build} "
+            f"({'windowed rows only; ' if self.windowed_only else ''}"
+            f"{'quick pass: 1 repetition, 1 run each' if self.quick else 'full pass'})",
             f"load average at the end {load_text()}; {took:.0f} s in all; raw outputs in {self.out}",
         ]
         text = "\n".join(header) + "\n\n" + table + "\n"
@@ -738,6 +663,9 @@ def parse_args(argv):
     p.add_argument("--out", help="folder for the raw outputs (BUILD/bench-report)")
     p.add_argument("--quick", action="store_true",
                    help="one repetition of each benchmark and one run of each game mode")
+    p.add_argument("--windowed-only", action="store_true",
+                   help="only the windowed rows (real X window, both thread settings)")
+    p.add_argument("--game", help="the game executable to measure (BUILD/src/cubeway)")
     return p.parse_args(argv)
 
 

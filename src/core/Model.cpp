@@ -37,6 +37,11 @@ const cw::Logger& Log() {
 } // namespace
 
 Model::Model(cw::Store& store) : store_(store) {
+    // A first start writes every missing key's default here; one transaction makes that
+    // one durable commit instead of one per key. The values are the same either way, and
+    // a start cut short before the commit leaves nothing that the next start would not
+    // write again.
+    cw::Store::Transaction defaults = store_.BeginTransaction();
     gameStruct.level = GetData(kLevel);
     if (gameStruct.level < 0) {
         // A negative level would index the level table below its start; it restarts at 1
@@ -77,6 +82,7 @@ Model::Model(cw::Store& store) : store_(store) {
     multipliers.successMultiplier = 1;
     multipliers.incomeMultiplier =
         1.0f + static_cast<float>(playerInvestments.incomeMultIndex) * 0.1f;
+    defaults.Commit();
 
     subscriptions_.Add(EventManager::onObjectDeposited, this, &Model::OnObjectDeposited);
     subscriptions_.Add(EventManager::onStackSortCompleted, this, &Model::OnStackSort);

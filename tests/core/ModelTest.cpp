@@ -84,6 +84,37 @@ TEST_F(ModelTest, FirstRunCreatesEveryKeyAndFlushesIt) {
     EXPECT_EQ((*model.Inventory().defaultInventory)[0], 3);
 }
 
+// Frames in a save's write-ahead log: each commit appends at least one page frame.
+std::uintmax_t WalFrames(const std::filesystem::path& save) {
+    constexpr std::uintmax_t kHeader = 32, kFrameHeader = 24, kPage = 4096;
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(save.string() + "-wal", error);
+    return error || size < kHeader ? 0 : (size - kHeader) / (kFrameHeader + kPage);
+}
+
+TEST(ModelFirstStartTest, WritesEveryDefaultInOneCommit) {
+    // A commit per key made a first start wait for about 35 disk syncs; the defaults now
+    // land together, and the same values are stored as before.
+    cwtest::TempDir dir;
+    const auto save = cw::Store::FileIn(dir.Path());
+    cw::Store store(save);
+    store.Save();
+    const std::uintmax_t before = WalFrames(save);
+    {
+        const Model model(store);
+        EXPECT_FALSE(store.HasPendingWrites());
+    }
+    // One commit of the 25 new rows touches a page or two of the table and its index.
+    EXPECT_LE(WalFrames(save) - before, 3u);
+    cw::Store reopened(save);
+    EXPECT_EQ(reopened.GetInt("level", -1), 1);
+    EXPECT_EQ(reopened.GetInt("haptic", -1), 1);
+    EXPECT_EQ(reopened.GetInt("sound", -1), 1);
+    for (const auto& key : InventoryKeys()) {
+        EXPECT_EQ(reopened.GetInt(key, -1), 0) << key;
+    }
+}
+
 TEST_F(ModelTest, StoredStateIsLoaded) {
     Preset({{"level", 12},
             {"money_amount", 340},

@@ -4,7 +4,7 @@
 //   png_check FILE WIDTH HEIGHT MIN_COLOURS [--near X Y R G B TOLERANCE RADIUS]...
 //             [--differs OTHER PERCENT]... [--differs-in OTHER X Y W H PERCENT]...
 //             [--count R G B TOLERANCE MIN_PIXELS]...
-//             [--dark LEVEL PERCENT]
+//             [--dark LEVEL PERCENT] [--matches REFERENCE TOLERANCE PERCENT]...
 //
 // The PNG must be WIDTH x HEIGHT pixels and hold at least MIN_COLOURS distinct RGB
 // colours (a blank or single-colour frame fails). Each --near asks for at least one
@@ -17,7 +17,10 @@
 // Each --count asks for at least MIN_PIXELS pixels anywhere in the picture within
 // TOLERANCE of R G B (something of that colour is in view, e.g. the runner). --dark asks
 // that at most PERCENT of the pixels have every channel below LEVEL: no large black area,
-// as a frame half filled by the inside of something shows.
+// as a frame half filled by the inside of something shows. Each --matches asks that at
+// most PERCENT (a decimal) of the pixels differ from the same pixels of the PNG REFERENCE
+// by more than TOLERANCE in some channel: the same picture, drawn within a small
+// difference (a renderer's cheaper arithmetic, not a changed scene).
 // Prints what failed and exits 1.
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
@@ -55,6 +58,12 @@ struct Dark {
     int percent = 100;
 };
 
+struct Matches {
+    std::string reference;
+    int tolerance = 0;
+    double percent = 0.0;
+};
+
 struct Near {
     int x = 0, y = 0;
     int rgb[3] = {0, 0, 0};
@@ -90,7 +99,8 @@ int Usage() {
     std::fprintf(stderr, "usage: png_check FILE WIDTH HEIGHT MIN_COLOURS "
                          "[--near X Y R G B TOLERANCE RADIUS]... [--differs OTHER PERCENT]... "
                          "[--differs-in OTHER X Y W H PERCENT]... "
-                         "[--count R G B TOLERANCE MIN_PIXELS]... [--dark LEVEL PERCENT]\n");
+                         "[--count R G B TOLERANCE MIN_PIXELS]... [--dark LEVEL PERCENT] "
+                         "[--matches REFERENCE TOLERANCE PERCENT]...\n");
     return 2;
 }
 
@@ -109,7 +119,23 @@ int main(int argc, char** argv) {
     std::vector<Differs> differs;
     std::vector<Count> counts;
     std::optional<Dark> dark;
+    std::vector<Matches> matches;
     for (int i = 5; i < argc;) {
+        if (std::string(argv[i]) == "--matches") {
+            Matches m;
+            char* end = nullptr;
+            if (i + 4 > argc || !ToInt(argv[i + 2], m.tolerance)) {
+                return Usage();
+            }
+            m.percent = std::strtod(argv[i + 3], &end);
+            if (end == argv[i + 3] || *end != '\0') {
+                return Usage();
+            }
+            m.reference = argv[i + 1];
+            matches.push_back(m);
+            i += 4;
+            continue;
+        }
         if (std::string(argv[i]) == "--differs") {
             Differs d;
             if (i + 3 > argc || !ToInt(argv[i + 2], d.percent)) {
@@ -259,14 +285,36 @@ int main(int argc, char** argv) {
             ok = false;
         }
     }
-    for (const Differs& d : differs) {
+    // Per pixel, the largest channel difference from another PNG of the same size;
+    // empty (with a message) when that one is unreadable or of another size.
+    auto differences = [&](const std::string& other) {
         int otherWidth = 0, otherHeight = 0, otherChannels = 0;
-        std::unique_ptr<unsigned char, void (*)(void*)> other(
-            stbi_load(d.other.c_str(), &otherWidth, &otherHeight, &otherChannels, 3),
+        std::unique_ptr<unsigned char, void (*)(void*)> otherPixels(
+            stbi_load(other.c_str(), &otherWidth, &otherHeight, &otherChannels, 3),
             stbi_image_free);
-        if (!other || otherWidth != width || otherHeight != height) {
+        std::vector<int> worst;
+        if (!otherPixels || otherWidth != width || otherHeight != height) {
             std::printf("%s: cannot compare with %s (unreadable or another size)\n", file.c_str(),
-                        d.other.c_str());
+                        other.c_str());
+            return worst;
+        }
+        worst.resize(all);
+        for (std::size_t i = 0; i < all; ++i) {
+            for (int c = 0; c < 3; ++c) {
+                worst[i] =
+                    std::max(worst[i], std::abs(data[i * 3 + c] - otherPixels.get()[i * 3 + c]));
+            }
+        }
+        return worst;
+    };
+    auto percentAbove = [all](const std::vector<int>& worst, int limit) {
+        const auto above =
+            std::count_if(worst.begin(), worst.end(), [limit](int w) { return w > limit; });
+        return 100.0 * static_cast<double>(above) / static_cast<double>(all);
+    };
+    for (const Differs& d : differs) {
+        const std::vector<int> worst = differences(d.other);
+        if (worst.empty()) {
             ok = false;
             continue;
         }
@@ -280,12 +328,8 @@ int main(int argc, char** argv) {
         std::size_t changed = 0;
         for (int y = y0; y < y1; ++y) {
             for (int x = x0; x < x1; ++x) {
-                const std::size_t i = static_cast<std::size_t>(y) * width + x;
-                int worst = 0;
-                for (int c = 0; c < 3; ++c) {
-                    worst = std::max(worst, std::abs(data[i * 3 + c] - other.get()[i * 3 + c]));
-                }
-                changed += worst > kClearDifference ? 1 : 0;
+                changed +=
+                    worst[static_cast<std::size_t>(y) * width + x] > kClearDifference ? 1 : 0;
             }
         }
         if (count == 0) {
@@ -301,11 +345,28 @@ int main(int argc, char** argv) {
             ok = false;
         }
     }
+    for (const Matches& m : matches) {
+        const std::vector<int> worst = differences(m.reference);
+        if (worst.empty()) {
+            ok = false;
+            continue;
+        }
+        const double percent = percentAbove(worst, m.tolerance);
+        std::printf("%s: %.3f%% of the pixels differ from %s by more than %d (largest "
+                    "difference %d)\n",
+                    file.c_str(), percent, m.reference.c_str(), m.tolerance,
+                    *std::max_element(worst.begin(), worst.end()));
+        if (percent > m.percent) {
+            std::printf("%s: more than %.3f%% differ from the reference\n", file.c_str(),
+                        m.percent);
+            ok = false;
+        }
+    }
     if (ok) {
-        std::printf("%s: %dx%d, %zu colours, %zu colour, %zu count, %zu difference and %d dark "
-                    "checks passed\n",
+        std::printf("%s: %dx%d, %zu colours, %zu colour, %zu count, %zu difference, %d dark and "
+                    "%zu reference checks passed\n",
                     file.c_str(), width, height, colours.size(), nears.size(), counts.size(),
-                    differs.size(), dark ? 1 : 0);
+                    differs.size(), dark ? 1 : 0, matches.size());
     }
     return ok ? 0 : 1;
 }

@@ -10,7 +10,8 @@
 # seed-5 level 1, which --fast plays the same way every time. The same level is then
 # played to the success degrees 1, 5 and 11 (--end-degree, a test tool) and pictured at the
 # top of the climb and under the completed screen: the runner must be in view and the
-# scene fully drawn behind it. Then a short --bench-frames run must print its report and
+# scene fully drawn behind it. Every picture is also compared with its committed
+# reference picture (below). Then a short --bench-frames run must print its report and
 # exit 0.
 #
 # The run's feedback and the reward moment: the merge, the deposit and (in a run steered
@@ -192,6 +193,15 @@ done
     --differs-in "$dir/shots/reward-1.png" 218 218 104 104 15 || status=1
 "$check" "$dir/shots/reward-11.png" 540 960 200 \
     --differs-in "$dir/shots/reward-5.png" 328 253 84 84 30 || status=1
+# Every picture is its committed reference (tests/ui/proof-reference, taken with the
+# renderer's exact per-pixel lighting) drawn within a small difference: at most MATCH_PERCENT
+# of the pixels differ by more than MATCH_TOLERANCE in a channel. When the scene changes on
+# purpose, KEEP_SHOTS=1 keeps the new pictures to replace the references with.
+reference="$(cd "$(dirname "$0")" && pwd)/proof-reference"
+for f in "$reference"/*.png; do
+    "$check" "$dir/shots/$(basename "$f")" 540 960 1 \
+        --matches "$f" "${MATCH_TOLERANCE:-16}" "${MATCH_PERCENT:-2}" || status=1
+done
 [ "$status" = 0 ] || fail "a screenshot check failed"
 
 timeout 120 "$exe" --bench-frames 60 --data-dir "$dir/bench" --seed 5 --window 540x960 \

@@ -3,6 +3,7 @@
 #include "platform/services/Log.h"
 
 #include <SDL.h>
+#include <epoxy/gl.h>
 
 namespace cw {
 namespace {
@@ -116,6 +117,10 @@ bool GameWindow::IsFullscreen() const {
 
 void GameWindow::Swap() {
     SDL_GL_SwapWindow(window_);
+}
+
+void GameWindow::WaitUntilDrawn() {
+    glFinish();
 }
 
 } // namespace cw

@@ -65,6 +65,9 @@ public:
 
     // Shows the back buffer.
     void Swap();
+    // Waits until the GL commands given so far have been carried out (glFinish): the
+    // frame benchmark's end of a frame. Play never calls it, so its pacing is unchanged.
+    void WaitUntilDrawn();
 
     // The SDL window (for the platform's own code).
     SDL_Window* Handle() const { return window_; }

@@ -7,10 +7,9 @@
 // pauses; it resumes where it was, without catching up the time it was away.
 // F11 toggles fullscreen; F12 writes a screenshot into the data folder; F1 shows or
 // hides the debug overlay (desktop builds with CUBEWAY_DEBUG_OVERLAY).
-// With --bench-frames N the frames run unpaced and each one's update + render + swap is
-// timed on the steady clock; at the end the median, 99th percentile, draw calls per
-// frame, the longest frame around a scene reload and the start-up time to the first
-// drawn main screen are printed.
+// With --bench-frames N the frames run unpaced and each one is timed on the steady clock
+// from its update until it has been drawn (FrameBench.h), and the report is printed at
+// the end.
 #include "platform/app/Application.h"
 
 #include <memory>

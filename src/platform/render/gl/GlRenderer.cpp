@@ -134,13 +134,40 @@ private:
         Vec3 hi;
     };
 
+    // The camera of a frame and what follows from it.
+    struct FrameView {
+        Vec3 eye;
+        Vec3 forward;
+        Vec3 right;
+        Vec3 up;
+        Mat4 viewProjection;
+        Frustum frustum;
+    };
+
+    // The key of the box the warm-up draws (no game mesh has this name).
+    static constexpr const char* kWarmUpMesh = "<renderer warm-up box>";
+
+    FrameView SetUpCamera(int width, int height) const;
+    // Sorts the snapshot's meshes into opaque runs per mesh and transparent instances,
+    // and gathers the grounds and the shadow casters.
+    void SortMeshes(const FrameView& view);
+    // Packs the sorted meshes into the instance data and its batches.
+    void PackBatches();
+    void Pack(const gl::MeshDraw& draw);
+    // Every 3D pass: opaque meshes, sky, shadows, labels, transparent meshes, particles.
+    void DrawScene(const FrameView& view, int width, int height);
+    // Draws each 3D pass once so that its shader variants exist before the first frame.
+    void WarmUp(int width, int height);
     GpuMesh& MeshFor(const Mesh& mesh);
+    GpuMesh UploadMesh(const gl::MeshGeometry& geometry, MeshRole role);
     void DrawSky(const Mat4& viewProjection, const Vec3& eye);
     void SetMeshUniforms(const Mat4& viewProjection, const Vec3& eye);
     void DrawBatches(const std::vector<Batch>& batches);
     void CollectShadow(const GpuMesh& mesh, const Mat4& model, float alpha);
     void DrawShadows(const Mat4& viewProjection);
-    void DrawLabels(const Mat4& viewProjection, const Vec3& eye, const Frustum& frustum);
+    // The glyph quads of the labels in view, into text_.
+    void CollectLabels(const FrameView& view);
+    void DrawText(const Mat4& viewProjection, const Vec3& eye);
     void Upload(GLuint buffer, const void* data, std::size_t bytes, std::size_t& capacity);
 
     const Logger& log_ = GetLogger("render");
@@ -285,6 +312,7 @@ std::optional<std::string> GlRenderer::Initialize() {
     glBindVertexArray(0);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
 
+    WarmUp(1, 1);
     if (const GLenum error = glGetError(); error != GL_NO_ERROR) {
         return fmt::format("3D renderer setup failed: GL error 0x{:04X}", error);
     }
@@ -302,20 +330,25 @@ GpuMesh& GlRenderer::MeshFor(const Mesh& mesh) {
         log_.Warning("no mesh builder for \"{}\": drawing a unit box", mesh.Name());
         geometry = gl::BuildFallbackBox();
     }
+    return meshes_.emplace(mesh.Name(), UploadMesh(*geometry, art_->meshes.RoleOf(mesh.Name())))
+        .first->second;
+}
+
+GpuMesh GlRenderer::UploadMesh(const gl::MeshGeometry& geometry, MeshRole role) {
     GpuMesh gpu;
-    gpu.role = art_->meshes.RoleOf(mesh.Name());
-    gpu.boundsMin = geometry->BoundsMin();
-    gpu.boundsMax = geometry->BoundsMax();
+    gpu.role = role;
+    gpu.boundsMin = geometry.BoundsMin();
+    gpu.boundsMax = geometry.BoundsMax();
     gpu.centre = (gpu.boundsMin + gpu.boundsMax) * 0.5f;
     gpu.radius = glm::length(gpu.boundsMax - gpu.centre);
-    gpu.indexCount = static_cast<GLsizei>(geometry->Indices().size());
+    gpu.indexCount = static_cast<GLsizei>(geometry.Indices().size());
 
     glGenVertexArrays(1, &gpu.vao);
     glGenBuffers(1, &gpu.vertexBuffer);
     glGenBuffers(1, &gpu.indexBuffer);
     glBindVertexArray(gpu.vao);
     glBindBuffer(GL_ARRAY_BUFFER, gpu.vertexBuffer);
-    const auto& vertices = geometry->Vertices();
+    const auto& vertices = geometry.Vertices();
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(gl::MeshVertex)),
                  vertices.data(), GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
@@ -328,7 +361,7 @@ GpuMesh& GlRenderer::MeshFor(const Mesh& mesh) {
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(gl::MeshVertex),
                           reinterpret_cast<const void*>(offsetof(gl::MeshVertex, edge)));
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.indexBuffer);
-    const auto& indices = geometry->Indices();
+    const auto& indices = geometry.Indices();
     glBufferData(GL_ELEMENT_ARRAY_BUFFER,
                  static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)), indices.data(),
                  GL_STATIC_DRAW);
@@ -339,7 +372,7 @@ GpuMesh& GlRenderer::MeshFor(const Mesh& mesh) {
         glVertexAttribDivisor(location, 1);
     }
     glBindVertexArray(0);
-    return meshes_.emplace(mesh.Name(), gpu).first->second;
+    return gpu;
 }
 
 void GlRenderer::Upload(GLuint buffer, const void* data, std::size_t bytes, std::size_t& capacity) {
@@ -363,8 +396,12 @@ void GlRenderer::DrawSky(const Mat4& viewProjection, const Vec3& eye) {
     SetVec3(skyProgram_.Uniform("uZenith"), look_.skyZenith);
     SetVec3(skyProgram_.Uniform("uHorizon"), look_.skyHorizon);
     SetVec3(skyProgram_.Uniform("uBelow"), look_.skyBelow);
-    glDisable(GL_DEPTH_TEST);
+    // Behind everything drawn so far: only the pixels the opaque meshes left at the far
+    // plane pass the depth test.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
     glBindVertexArray(skyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++drawCalls_;
@@ -460,7 +497,10 @@ void GlRenderer::DrawShadows(const Mat4& viewProjection) {
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
-void GlRenderer::DrawLabels(const Mat4& viewProjection, const Vec3& eye, const Frustum& frustum) {
+void GlRenderer::CollectLabels(const FrameView& view) {
+    const Mat4& viewProjection = view.viewProjection;
+    const Vec3& eye = view.eye;
+    const Frustum& frustum = view.frustum;
     text_.clear();
     TextLayout layout;
     layout.align = TextAlign::Center;
@@ -488,6 +528,9 @@ void GlRenderer::DrawLabels(const Mat4& viewProjection, const Vec3& eye, const F
             text_.push_back({Vec3{world}, g.uv, color});
         }
     }
+}
+
+void GlRenderer::DrawText(const Mat4& viewProjection, const Vec3& eye) {
     if (text_.empty()) {
         return;
     }
@@ -513,37 +556,22 @@ void GlRenderer::DrawLabels(const Mat4& viewProjection, const Vec3& eye, const F
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
-void GlRenderer::Render(World& world, int width, int height) {
-    drawCalls_ = 0;
-    if (!ready_ || width <= 0 || height <= 0) {
-        return;
-    }
-    collector_.Collect(world, snapshot_);
-    // The runner is drawn as posed parts; particles move once per world frame.
-    rig_.Expand(world, snapshot_);
-    particles_->Update(world);
-    CameraView view;
+GlRenderer::FrameView GlRenderer::SetUpCamera(int width, int height) const {
+    CameraView camera;
     if (snapshot_.camera) {
-        view = *snapshot_.camera;
+        camera = *snapshot_.camera;
     } else {
-        view.position = {0.0f, 8.0f, -14.0f};
-        view.rotation = EulerDegrees({25.0f, 0.0f, 0.0f});
+        camera.position = {0.0f, 8.0f, -14.0f};
+        camera.rotation = EulerDegrees({25.0f, 0.0f, 0.0f});
     }
-    const Vec3 eye = view.position;
-    const Vec3 forward = view.rotation * kForward;
-    const Vec3 up = view.rotation * kUp;
     const float aspect = static_cast<float>(width) / static_cast<float>(height);
-    const Mat4 viewProjection = ViewProjection(view, aspect, look_.nearPlane, look_.farPlane);
-    const Frustum frustum(viewProjection);
+    const Mat4 viewProjection = ViewProjection(camera, aspect, look_.nearPlane, look_.farPlane);
+    return FrameView{camera.position,          camera.rotation * kForward,
+                     camera.rotation * kRight, camera.rotation * kUp,
+                     viewProjection,           Frustum(viewProjection)};
+}
 
-    glViewport(0, 0, width, height);
-    glDepthMask(GL_TRUE);
-    glClearColor(look_.skyHorizon.x, look_.skyHorizon.y, look_.skyHorizon.z, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glDisable(GL_BLEND);
-    DrawSky(viewProjection, eye);
-
-    // Sort the meshes into opaque batches (one per mesh) and transparent instances.
+void GlRenderer::SortMeshes(const FrameView& view) {
     instances_.clear();
     transparent_.clear();
     grounds_.clear();
@@ -569,11 +597,11 @@ void GlRenderer::Render(World& world, int width, int height) {
             CollectShadow(mesh, draw.model, draw.base.w);
         }
         const Vec3 centre{draw.model * Vec4{mesh.centre, 1.0f}};
-        if (!frustum.SphereVisible(centre, mesh.radius * MaxScale(draw.model))) {
+        if (!view.frustum.SphereVisible(centre, mesh.radius * MaxScale(draw.model))) {
             continue;
         }
         if (draw.base.w < 1.0f) {
-            transparent_.emplace_back(glm::dot(centre - eye, forward), i);
+            transparent_.emplace_back(glm::dot(centre - view.eye, view.forward), i);
             continue;
         }
         auto [it, fresh] = slotOf_.try_emplace(&mesh, meshOrder_.size());
@@ -585,20 +613,23 @@ void GlRenderer::Render(World& world, int width, int height) {
         }
         opaqueByMesh_[it->second].push_back(i);
     }
+}
 
-    auto pack = [this](const gl::MeshDraw& draw) {
-        Instance instance;
-        std::copy_n(glm::value_ptr(draw.model), 16, instance.model.begin());
-        instance.base = draw.base;
-        instance.edge = draw.edge;
-        instance.surface = {draw.gloss, draw.emission};
-        instances_.push_back(instance);
-    };
+void GlRenderer::Pack(const gl::MeshDraw& draw) {
+    Instance instance;
+    std::copy_n(glm::value_ptr(draw.model), 16, instance.model.begin());
+    instance.base = draw.base;
+    instance.edge = draw.edge;
+    instance.surface = {draw.gloss, draw.emission};
+    instances_.push_back(instance);
+}
+
+void GlRenderer::PackBatches() {
     opaqueBatches_.clear();
     for (std::size_t slot = 0; slot < meshOrder_.size(); ++slot) {
         opaqueBatches_.push_back({meshOrder_[slot], instances_.size(), opaqueByMesh_[slot].size()});
         for (std::size_t index : opaqueByMesh_[slot]) {
-            pack(snapshot_.meshes[index]);
+            Pack(snapshot_.meshes[index]);
         }
     }
     // Farthest first; neighbours of the same mesh share one draw.
@@ -611,8 +642,16 @@ void GlRenderer::Render(World& world, int width, int height) {
             transparentBatches_.push_back({mesh, instances_.size(), 0});
         }
         ++transparentBatches_.back().count;
-        pack(snapshot_.meshes[index]);
+        Pack(snapshot_.meshes[index]);
     }
+}
+
+void GlRenderer::DrawScene(const FrameView& view, int width, int height) {
+    glViewport(0, 0, width, height);
+    glDepthMask(GL_TRUE);
+    glClearColor(look_.skyHorizon.x, look_.skyHorizon.y, look_.skyHorizon.z, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_BLEND);
     if (!instances_.empty()) {
         Upload(instanceBuffer_, instances_.data(), instances_.size() * sizeof(Instance),
                instanceCapacity_);
@@ -627,11 +666,14 @@ void GlRenderer::Render(World& world, int width, int height) {
     // Outward faces wind counter-clockwise in the left-handed world, which the left-handed
     // view and projection turn into clockwise on screen.
     glFrontFace(GL_CW);
-    SetMeshUniforms(viewProjection, eye);
+    SetMeshUniforms(view.viewProjection, view.eye);
     DrawBatches(opaqueBatches_);
+    // The sky after the opaque meshes and before anything blended over it.
+    DrawSky(view.viewProjection, view.eye);
 
-    DrawShadows(viewProjection);
-    DrawLabels(viewProjection, eye, frustum);
+    DrawShadows(view.viewProjection);
+    CollectLabels(view);
+    DrawText(view.viewProjection, view.eye);
 
     // Transparent meshes over everything opaque, without hiding one another.
     if (!transparentBatches_.empty()) {
@@ -639,18 +681,70 @@ void GlRenderer::Render(World& world, int width, int height) {
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
         glEnable(GL_CULL_FACE);
-        SetMeshUniforms(viewProjection, eye);
+        SetMeshUniforms(view.viewProjection, view.eye);
         DrawBatches(transparentBatches_);
     }
-    drawCalls_ += particles_->Draw(viewProjection, eye, view.rotation * kRight, up, look_);
+    drawCalls_ += particles_->Draw(view.viewProjection, view.eye, view.right, view.up, look_);
 
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);
     glDisable(GL_CULL_FACE);
     glDisable(GL_DEPTH_TEST);
+}
+
+void GlRenderer::Render(World& world, int width, int height) {
+    drawCalls_ = 0;
+    if (!ready_ || width <= 0 || height <= 0) {
+        return;
+    }
+    collector_.Collect(world, snapshot_);
+    // The runner is drawn as posed parts; particles move once per world frame.
+    rig_.Expand(world, snapshot_);
+    particles_->Update(world);
+    const FrameView view = SetUpCamera(width, height);
+    SortMeshes(view);
+    PackBatches();
+    DrawScene(view, width, height);
     // The UI last, over the whole 3D frame.
     ui_->Draw(world, width, height);
     drawCalls_ += ui_->DrawCalls();
+}
+
+void GlRenderer::WarmUp(int width, int height) {
+    // One of each 3D pass with the state the game draws it in: an opaque and a blended
+    // box, the sky, a blob shadow on a ground and a glyph quad, all of them far smaller
+    // than a pixel in front of the default camera. The software renderer compiles a
+    // shader variant for each pipeline state at its first draw; drawing them here, before
+    // the first frame, keeps that compiling out of the frames. The frame clears what this
+    // leaves in the back buffer.
+    snapshot_ = {};
+    const FrameView view = SetUpCamera(width, height);
+    GpuMesh& box =
+        meshes_.try_emplace(kWarmUpMesh, UploadMesh(gl::BuildFallbackBox(), MeshRole::Cube))
+            .first->second;
+    const Vec3 at = view.eye + view.forward * 5.0f;
+    gl::MeshDraw draw;
+    draw.model = glm::scale(glm::translate(Mat4{1.0f}, at), Vec3{1e-4f});
+    draw.gloss = 0.5f;
+    instances_.clear();
+    Pack(draw);
+    draw.base.w = 0.5f;
+    Pack(draw);
+    opaqueBatches_ = {{&box, 0, 1}};
+    transparentBatches_ = {{&box, 1, 1}};
+    grounds_ = {{at - Vec3{1e-4f}, at}};
+    casters_ = {{at + Vec3{0.0f, 1e-4f, 0.0f}, at + Vec3{1e-4f, 2e-4f, 1e-4f}}};
+    casterAlpha_ = {1.0f};
+    DrawScene(view, width, height);
+    text_ = {
+        {at, Vec2{0.0f}, Vec4{1.0f}}, {at, Vec2{0.0f}, Vec4{1.0f}}, {at, Vec2{0.0f}, Vec4{1.0f}}};
+    glEnable(GL_DEPTH_TEST);
+    DrawText(view.viewProjection, view.eye);
+    glDisable(GL_DEPTH_TEST);
+    instances_.clear();
+    opaqueBatches_.clear();
+    transparentBatches_.clear();
+    drawCalls_ = 0;
 }
 
 } // namespace

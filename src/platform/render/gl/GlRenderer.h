@@ -1,8 +1,11 @@
 #pragma once
 
-// The OpenGL 3.3 core renderer of the 3D scene: sky gradient, lit and fogged meshes
-// (instanced per mesh), blob shadows under cubes and the runner, transparent meshes
-// back to front, text labels, then the UI on top.
+// The OpenGL 3.3 core renderer of the 3D scene: lit and fogged opaque meshes (instanced
+// per mesh), the sky gradient behind them (drawn after them with the depth test, so
+// only what they leave uncovered is shaded), blob shadows under cubes and the runner,
+// text labels, transparent meshes back to front, particles, then the UI on top. Every
+// 3D pass is drawn once at Initialize, so the driver's shader variants exist before
+// the first frame.
 #include "platform/render/FrameRenderer.h"
 
 #include <memory>

@@ -8,7 +8,11 @@
 namespace cw::gl::shaders {
 
 // Lit, fogged meshes, one instance per node: model matrix, base and edge colour, gloss
-// and emission come per instance.
+// and emission come per instance. The light that does not depend on the view (wrapped
+// diffuse, hemisphere ambient, emission) is lit per vertex: most meshes are flat-faced,
+// so it is the same on every pixel of a face, and the round parts (spheres, cylinders)
+// are fine enough for their light to be interpolated. The highlight and the fog depend
+// on the view and stay per pixel.
 inline constexpr std::string_view kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -21,10 +25,14 @@ layout(location = 7) in vec4 iBase;
 layout(location = 8) in vec4 iEdge;
 layout(location = 9) in vec2 iSurface;
 uniform mat4 uViewProjection;
+uniform vec3 uToLight;
+uniform vec3 uLightColor;
+uniform vec3 uAmbientSky;
+uniform vec3 uAmbientGround;
 out vec3 vWorld;
 out vec3 vNormal;
-out vec4 vColor;
-out vec2 vSurface;
+out vec4 vLit;
+out vec2 vGloss;
 void main() {
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
     vec4 world = model * vec4(aPosition, 1.0);
@@ -34,10 +42,20 @@ void main() {
     vec3 invScale2 = vec3(1.0 / max(dot(m[0], m[0]), 1e-12),
                           1.0 / max(dot(m[1], m[1]), 1e-12),
                           1.0 / max(dot(m[2], m[2]), 1e-12));
-    vNormal = m * (aNormal * invScale2);
+    vec3 n = normalize(m * (aNormal * invScale2));
+    vec3 albedo = mix(iBase.rgb, iEdge.rgb, aPaint.x) * aPaint.y;
+    // Wrapped (half-Lambert) light: no face turns fully dark.
+    float wrapped = dot(n, uToLight) * 0.5 + 0.5;
+    vec3 diffuse = uLightColor * (wrapped * wrapped);
+    vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
+    vec3 lit = albedo * (ambient + diffuse) + albedo * clamp(iSurface.y, 0.0, 1.0);
+    vNormal = n;
     vWorld = world.xyz;
-    vColor = vec4(mix(iBase.rgb, iEdge.rgb, aPaint.x) * aPaint.y, iBase.a);
-    vSurface = iSurface;
+    vLit = vec4(lit, iBase.a);
+    float gloss = clamp(iSurface.x, 0.0, 1.0);
+    // The highlight's strength and its exponent divided by the 8 of the fragment's
+    // power of 8.
+    vGloss = vec2(gloss * 0.5, mix(8.0, 96.0, gloss) / 8.0);
     gl_Position = uViewProjection * world;
 }
 )";
@@ -45,58 +63,59 @@ void main() {
 inline constexpr std::string_view kMeshFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
-in vec4 vColor;
-in vec2 vSurface;
+in vec4 vLit;
+in vec2 vGloss;
 uniform vec3 uCameraPosition;
 uniform vec3 uToLight;
 uniform vec3 uLightColor;
-uniform vec3 uAmbientSky;
-uniform vec3 uAmbientGround;
 uniform vec3 uFogColor;
 uniform vec2 uFogRange;
 layout(location = 0) out vec4 oColor;
 void main() {
-    vec3 n = normalize(vNormal);
     vec3 toCamera = uCameraPosition - vWorld;
-    float distance = length(toCamera);
-    vec3 v = toCamera / max(distance, 1e-4);
-    // Wrapped (half-Lambert) light: no face turns fully dark.
-    float wrapped = dot(n, uToLight) * 0.5 + 0.5;
-    vec3 diffuse = uLightColor * (wrapped * wrapped);
-    vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
-    float gloss = clamp(vSurface.x, 0.0, 1.0);
-    vec3 h = normalize(uToLight + v);
-    float specular = pow(max(dot(n, h), 0.0), mix(8.0, 96.0, gloss)) * gloss * 0.5;
-    vec3 color = vColor.rgb * (ambient + diffuse) + uLightColor * specular;
-    color += vColor.rgb * clamp(vSurface.y, 0.0, 1.0);
-    float fog = smoothstep(uFogRange.x, uFogRange.y, distance);
-    oColor = vec4(mix(color, uFogColor, fog), vColor.a);
+    float inverseDistance = inversesqrt(max(dot(toCamera, toCamera), 1e-8));
+    vec3 h = normalize(uToLight + toCamera * inverseDistance);
+    // dot(n, h) to the power e (8 to 96) as (1 - (1 - x) e / 8)^8: three squarings
+    // instead of a pow, the same near the highlight's centre, where it shows.
+    float x = max(1.0 - (1.0 - max(dot(normalize(vNormal), h), 0.0)) * vGloss.y, 0.0);
+    x *= x;
+    x *= x;
+    x *= x;
+    vec3 color = vLit.rgb + uLightColor * (x * vGloss.x);
+    float fog = smoothstep(uFogRange.x, uFogRange.y, 1.0 / inverseDistance);
+    oColor = vec4(mix(color, uFogColor, fog), vLit.a);
 }
 )";
 
-// The sky: one triangle over the whole screen, coloured by the height of the view ray.
+// The sky: one triangle over the whole screen on the far plane, drawn after the opaque
+// meshes with the depth test, so only what they leave uncovered is shaded. The view ray
+// to the far plane is affine in the screen position (the far plane is flat), so it is
+// found per vertex and interpolated; the gradient's pow(y, 0.55) is s (0.8496 +
+// 0.1504 s) with s = sqrt(y), within 0.007 of it.
 inline constexpr std::string_view kSkyVertex = R"(
-out vec2 vNdc;
+uniform mat4 uInverseViewProjection;
+uniform vec3 uCameraPosition;
+out vec3 vRay;
 void main() {
     vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
-    vNdc = corner * 2.0 - 1.0;
-    gl_Position = vec4(vNdc, 0.0, 1.0);
+    vec2 ndc = corner * 2.0 - 1.0;
+    vec4 far = uInverseViewProjection * vec4(ndc, 1.0, 1.0);
+    vRay = far.xyz / far.w - uCameraPosition;
+    gl_Position = vec4(ndc, 1.0, 1.0);
 }
 )";
 
 inline constexpr std::string_view kSkyFragment = R"(
-in vec2 vNdc;
-uniform mat4 uInverseViewProjection;
-uniform vec3 uCameraPosition;
+in vec3 vRay;
 uniform vec3 uZenith;
 uniform vec3 uHorizon;
 uniform vec3 uBelow;
 layout(location = 0) out vec4 oColor;
 void main() {
-    vec4 far = uInverseViewProjection * vec4(vNdc, 1.0, 1.0);
-    vec3 ray = normalize(far.xyz / far.w - uCameraPosition);
-    vec3 color = ray.y >= 0.0 ? mix(uHorizon, uZenith, pow(ray.y, 0.55))
-                              : mix(uHorizon, uBelow, clamp(-ray.y * 4.0, 0.0, 1.0));
+    float y = vRay.y * inversesqrt(dot(vRay, vRay));
+    float s = sqrt(max(y, 0.0));
+    vec3 color = y >= 0.0 ? mix(uHorizon, uZenith, s * (0.8496 + 0.1504 * s))
+                          : mix(uHorizon, uBelow, clamp(-y * 4.0, 0.0, 1.0));
     oColor = vec4(color, 1.0);
 }
 )";
