@@ -322,6 +322,9 @@ void TweenManager::Update(const Time& time) {
         Log().Error("Update called from inside Update; ignored");
         return;
     }
+    if (time.Paused()) {
+        return; // a paused game: nothing on either clock moves
+    }
     MergeStarted();
     const Ticks scaled = time.DeltaTicks();
     const Ticks unscaled = time.UnscaledDeltaTicks();

@@ -253,6 +253,7 @@ std::optional<std::string> RunWindowed(Application& app, ScriptPlayer* script,
             scheduler.Resume(SDL_GetPerformanceCounter());
             audio.Resume();
             Log().Info("Window: resumed");
+            app.NotifyResumed();
         }
     };
 
