@@ -242,6 +242,23 @@ void Application::RequestQuit(int exitCode) {
     exitCode_ = exitCode;
 }
 
+int Application::AddResumeListener(std::function<void()> listener) {
+    resumeListeners_.emplace_back(++nextResumeListener_, std::move(listener));
+    return nextResumeListener_;
+}
+
+void Application::RemoveResumeListener(int id) {
+    std::erase_if(resumeListeners_, [id](const auto& entry) { return entry.first == id; });
+}
+
+void Application::NotifyResumed() {
+    // A copy: a listener may remove itself.
+    const auto listeners = resumeListeners_;
+    for (const auto& [id, listener] : listeners) {
+        listener();
+    }
+}
+
 void Application::AddQuitHook(std::function<void()> hook) {
     quitHooks_.push_back(std::move(hook));
 }

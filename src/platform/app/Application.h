@@ -126,6 +126,14 @@ public:
     void CaptureNextFrame(FrameCaptured done) { frameCapture_ = std::move(done); }
     // The pending request, taken (and so cleared) by the window loop after it draws.
     FrameCaptured TakeFrameCapture() { return std::exchange(frameCapture_, nullptr); }
+    // Listeners of the return from a pause the system imposed (the window minimised,
+    // covered or out of focus, the app sent to the background): called once the loop runs
+    // again, so that the game can hold the run until the player is back. Add returns an id
+    // for Remove.
+    int AddResumeListener(std::function<void()> listener);
+    void RemoveResumeListener(int id);
+    // Called by the window loop when it resumes after such a pause.
+    void NotifyResumed();
 
     // Milliseconds of wall-clock time since the application was made (the loop's clock,
     // for timing reports; game logic uses game time).
@@ -168,6 +176,8 @@ private:
     std::unique_ptr<World> world_;
     std::shared_ptr<ScriptPlayer> scriptPlayer_;
     FrameCaptured frameCapture_;
+    std::vector<std::pair<int, std::function<void()>>> resumeListeners_;
+    int nextResumeListener_ = 0;
     RendererFactory rendererFactory_;
     std::vector<std::function<void()>> quitHooks_;
     DebugLines debugLines_;

@@ -57,10 +57,18 @@ public:
     double TimeScale() const { return timeScale_; }
     void SetTimeScale(double scale) { timeScale_ = scale < 0 ? 0 : scale; }
 
+    // A paused game (the player's pause of a run): game time stands still whatever the
+    // scale, and the tween manager steps neither scaled nor unscaled tweens, so everything
+    // on the game's clocks resumes where it stopped. Unscaled time goes on (the UI, scripts
+    // and sound still run).
+    bool Paused() const { return paused_; }
+    void SetPaused(bool paused) { paused_ = paused; }
+
     // Called by the loop at the start of every frame with its real duration.
     void BeginFrame(Ticks unscaledDelta) {
         unscaledDelta_ = unscaledDelta;
-        delta_ = timeScale_ == 1.0
+        delta_ = paused_ ? 0
+                 : timeScale_ == 1.0
                      ? unscaledDelta
                      : static_cast<Ticks>(static_cast<double>(unscaledDelta) * timeScale_);
         unscaledNow_ += unscaledDelta_;
@@ -76,6 +84,7 @@ private:
     std::int64_t frameCount_ = 0;
     int targetFrameRate_ = 30;
     double timeScale_ = 1.0;
+    bool paused_ = false;
 };
 
 } // namespace cw

@@ -121,7 +121,7 @@ public:
     // ---- the frame
     // ------------------------------------------------------------------------------- Steps every
     // live tween and delayed call: scaled DeltaTicks, or UnscaledDeltaTicks for those marked
-    // unscaled.
+    // unscaled. Nothing moves while the time is paused (Time::Paused).
     void Update(const Time& time);
 
     // ---- introspection (tests, debug overlay)

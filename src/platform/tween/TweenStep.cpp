@@ -265,6 +265,9 @@ void TweenManager::Update(const Time& time) {
         Log().Error("Update called from inside Update; ignored");
         return;
     }
+    if (time.Paused()) {
+        return; // a paused game: nothing on either clock moves
+    }
     MergeWoken(); // left by a walk a callback broke off
     MergeStarted();
     const Ticks scaled = time.DeltaTicks();

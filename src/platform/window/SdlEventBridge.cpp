@@ -9,14 +9,9 @@
 namespace cw {
 namespace {
 
-// Phones lose focus when another app covers the game: that is a pause there, while a
-// desktop window that loses focus keeps playing.
-constexpr bool kFocusLossPauses =
-#if defined(__ANDROID__) || (defined(__APPLE__) && defined(TARGET_OS_IPHONE) && TARGET_OS_IPHONE)
-    true;
-#else
-    false;
-#endif
+// Phones lose focus when another app covers the game, and a desktop player who clicks
+// away is not watching the run: a lost focus pauses like minimising, on every platform.
+constexpr bool kFocusLossPauses = true;
 
 std::optional<MouseButton> ButtonFor(Uint8 button) {
     switch (button) {

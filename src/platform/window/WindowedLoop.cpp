@@ -216,6 +216,7 @@ void WindowedRun::Apply(const WindowRequests& requests) {
         scheduler_.Resume(SDL_GetPerformanceCounter());
         app_.GetAudio().Resume();
         Log().Info("Window: resumed");
+        app_.NotifyResumed();
     }
 }
 

@@ -13,6 +13,7 @@
 #include "ui/LevelReward.h"
 #include "ui/MainPanel.h"
 #include "ui/MoneyCounter.h"
+#include "ui/PauseMenu.h"
 #include "ui/ProgressBar.h"
 #include "ui/ProgressIndicator.h"
 
@@ -212,6 +213,24 @@ void BuildLevelFailed(cw::Node& root, GUIManager& gui, const UiSprites& sprites)
     screen.GetNode().SetActive(false);
 }
 
+// The pause menu and its "TAP TO CONTINUE" overlay (see ui/PauseMenu.h), above every
+// other screen.
+void BuildPause(cw::Node& root, GUIManager& gui, const SettingsParts& settings) {
+    auto& menu = root.AddComponent<PauseMenu>();
+    menu.screens = &gui;
+    menu.settings = settings.manager;
+    menu.settingsTitle = settings.title;
+    menu.settingsCloseLabel = settings.closeLabel;
+    cw::Image& dim = AddBackground(root, "TapToContinue", nullptr, colors::kDim);
+    auto& button = dim.GetNode().AddComponent<cw::Button>();
+    button.targetGraphic = &dim;
+    button.AddListener([&menu] { menu.Continue(); });
+    AddText(dim.GetNode(), "TapToContinueText", "TAP TO CONTINUE", 96, colors::kWhite,
+            anchor::kCenter, {1000, 140}, {0, 0});
+    menu.tapToContinue = &dim.GetNode();
+    dim.GetNode().SetActive(false);
+}
+
 } // namespace
 
 Screens BuildScreens(cw::Scene& scene, const UiSprites& sprites, cw::Node& shopPlatform,
@@ -229,13 +248,14 @@ Screens BuildScreens(cw::Scene& scene, const UiSprites& sprites, cw::Node& shopP
     BuildLevelCompleted(root, gui, sprites);
     BuildLevelFailed(root, gui, sprites);
     BuildShop(root, gui, sprites);
-    BuildSettings(root, gui, sprites);
+    const SettingsParts settings = BuildSettings(root, gui, sprites);
     gui.HintText =
         &AddText(root, "HintText", "", 56, colors::kWhite, anchor::kCenter, {1000, 100}, {0, -120});
     gui.HintText->GetNode().SetActive(false);
     if (effects) {
         AddMoneyCounter(gui, sprites);
     }
+    BuildPause(root, gui, settings);
     return {&gui};
 }
 

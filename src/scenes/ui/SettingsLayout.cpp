@@ -33,7 +33,7 @@ constexpr cw::Vec4 kMusicInk{0.02352941f, 0.01568628f, 0.3372549f, 1.0f};
 
 } // namespace
 
-void BuildSettings(cw::Node& root, GUIManager& gui, const UiSprites& sprites) {
+SettingsParts BuildSettings(cw::Node& root, GUIManager& gui, const UiSprites& sprites) {
     cw::Image& dim = AddBackground(root, "SettingsPanel", nullptr, colors::kDim);
     cw::Node& panel = dim.GetNode();
     gui.SettingsPanel = &panel;
@@ -49,8 +49,8 @@ void BuildSettings(cw::Node& root, GUIManager& gui, const UiSprites& sprites) {
     cw::Image& window = AddImage(panel, "SettingsWindow", sprites.panelSoft, colors::kPanel,
                                  anchor::kCenter, {880, 980}, {0, 60});
     cw::Node& win = window.GetNode();
-    AddText(win, "SettingsTitle", "SETTINGS", 84, colors::kInk, anchor::kTop, {700, 120},
-            {0, -100});
+    cw::Text& title = AddText(win, "SettingsTitle", "SETTINGS", 84, colors::kInk, anchor::kTop,
+                              {700, 120}, {0, -100});
 
     for (std::size_t t = 0; t < kRows.size(); ++t) {
         const Row& row = kRows[t];
@@ -75,10 +75,11 @@ void BuildSettings(cw::Node& root, GUIManager& gui, const UiSprites& sprites) {
 
     cw::Button& close = AddButton(win, "SettingsCloseButton", sprites.button, colors::kBlue,
                                   anchor::kBottom, {400, 140}, {0, 120});
-    AddText(close.GetNode(), "Label", "CLOSE", 60, colors::kWhite, anchor::kCenter, {360, 100},
-            {0, 6});
+    cw::Text& closeLabel = AddText(close.GetNode(), "Label", "CLOSE", 60, colors::kWhite,
+                                   anchor::kCenter, {360, 100}, {0, 6});
     close.AddListener([&manager] { manager.CloseSettingsPanel(); });
     panel.SetActive(false);
+    return {&manager, &title, &closeLabel};
 }
 
 } // namespace cubeway::scenes::ui

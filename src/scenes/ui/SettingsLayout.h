@@ -7,13 +7,22 @@
 
 namespace cw {
 class Node;
+class Text;
 } // namespace cw
 
 class GUIManager;
+class SettingsManager;
 
 namespace cubeway::scenes::ui {
 
+// What the pause overlay borrows from the settings overlay.
+struct SettingsParts {
+    SettingsManager* manager = nullptr;
+    cw::Text* title = nullptr;
+    cw::Text* closeLabel = nullptr;
+};
+
 // Builds the overlay under root and sets the screens' SettingsPanel.
-void BuildSettings(cw::Node& root, GUIManager& gui, const UiSprites& sprites);
+SettingsParts BuildSettings(cw::Node& root, GUIManager& gui, const UiSprites& sprites);
 
 } // namespace cubeway::scenes::ui

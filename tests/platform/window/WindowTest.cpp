@@ -313,8 +313,9 @@ INSTANTIATE_TEST_SUITE_P(
         LifeCase{"restored", OfWindow(SDL_WINDOWEVENT_RESTORED), false, false, true},
         LifeCase{"to background", Typed(SDL_APP_WILLENTERBACKGROUND), false, true, false},
         LifeCase{"to foreground", Typed(SDL_APP_DIDENTERFOREGROUND), false, false, true},
-        // A desktop window out of focus goes on playing.
-        LifeCase{"focus lost", OfWindow(SDL_WINDOWEVENT_FOCUS_LOST), false, false, false}));
+        // A window out of focus pauses like a minimised one, on the desktop too.
+        LifeCase{"focus lost", OfWindow(SDL_WINDOWEVENT_FOCUS_LOST), false, true, false},
+        LifeCase{"focus gained", OfWindow(SDL_WINDOWEVENT_FOCUS_GAINED), false, false, true}));
 
 TEST_F(BridgeTest, ThePauseOrResumeLastAskedForWins) {
     Push(WindowEvent(SDL_WINDOWEVENT_MINIMIZED));
@@ -327,7 +328,7 @@ TEST_F(BridgeTest, ThePauseOrResumeLastAskedForWins) {
 
     Push(WindowEvent(SDL_WINDOWEVENT_RESTORED));
     Push(WindowEvent(SDL_WINDOWEVENT_MINIMIZED));
-    Push(WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED));
+    Push(WindowEvent(SDL_WINDOWEVENT_SIZE_CHANGED));
     requests = bridge->PumpAll();
     EXPECT_TRUE(requests.pause);
     EXPECT_FALSE(requests.resume);
