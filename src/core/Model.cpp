@@ -29,6 +29,7 @@ using storekeys::kMoney;
 using storekeys::kOwned;
 using storekeys::kSelectedMat;
 using storekeys::kSound;
+using storekeys::kTutorialHandSeen;
 
 const cw::Logger& Log() {
     return cw::GetLogger("core");
@@ -69,6 +70,8 @@ Model::Model(cw::Store& store) : store_(store) {
     }
     settings.isHapticOn = GetData(kHaptic);
     settings.isSoundOn = GetData(kSound);
+
+    tutorialHandSeen_ = GetData(kTutorialHandSeen) != 0;
 
     playerInvestments.incomeMultIndex = GetIndex(kIncomeMult, kMaxIncomeMultIndex);
     playerInvestments.freeCubeIndex = GetIndex(kFreeCube, kMaxFreeCubeIndex);
@@ -245,6 +248,14 @@ void Model::AdvanceLevel() {
         return;
     }
     gameStruct.level += 1;
+}
+
+void Model::MarkTutorialHandSeen() {
+    if (tutorialHandSeen_) {
+        return;
+    }
+    tutorialHandSeen_ = true;
+    SetData(kTutorialHandSeen, 1);
 }
 
 void Model::OnSoundToggle(bool on) {

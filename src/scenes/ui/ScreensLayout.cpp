@@ -13,6 +13,7 @@
 #include "ui/MainPanel.h"
 #include "ui/ProgressBar.h"
 #include "ui/ProgressIndicator.h"
+#include "ui/TutorialHand.h"
 
 namespace scenes::ui {
 namespace {
@@ -182,6 +183,20 @@ void BuildLevelFailed(cw::Node& root, GUIManager& gui, const UiSprites& sprites)
     screen.GetNode().SetActive(false);
 }
 
+// The canvas's last child, so that it draws over the HUD and every screen. The hand takes
+// no presses: a drag through it steers the run.
+TutorialHand& BuildTutorialHand(cw::Node& canvasNode, const UiSprites& sprites) {
+    cw::Node& layer = AddStretch(canvasNode, "TutorialHandLayer").GetNode();
+    auto& tutorial = layer.AddComponent<TutorialHand>();
+    // In the lower third (below 640), where the thumb steers.
+    cw::Image& hand = AddImage(layer, "TutorialHand", sprites.swipeHand, colors::kWhite,
+                               anchor::kBottom, {280, 280}, {0, 380});
+    hand.raycastTarget = false;
+    hand.GetNode().SetActive(false);
+    tutorial.hand = &hand;
+    return tutorial;
+}
+
 } // namespace
 
 Screens BuildScreens(cw::Scene& scene, const UiSprites& sprites, cw::Node& shopPlatform) {
@@ -202,7 +217,7 @@ Screens BuildScreens(cw::Scene& scene, const UiSprites& sprites, cw::Node& shopP
     gui.HintText =
         &AddText(root, "HintText", "", 56, colors::kWhite, anchor::kCenter, {1000, 100}, {0, -120});
     gui.HintText->GetNode().SetActive(false);
-    return {&gui};
+    return {&gui, &BuildTutorialHand(canvasNode, sprites)};
 }
 
 } // namespace scenes::ui
