@@ -2,7 +2,8 @@
 // on python on CI):
 //
 //   png_check FILE WIDTH HEIGHT MIN_COLOURS [--near X Y R G B TOLERANCE RADIUS]...
-//             [--differs OTHER PERCENT]... [--count R G B TOLERANCE MIN_PIXELS]...
+//             [--differs OTHER PERCENT]... [--differs-in OTHER PERCENT X0 Y0 X1 Y1]...
+//             [--count R G B TOLERANCE MIN_PIXELS]...
 //             [--dark LEVEL PERCENT]
 //
 // The PNG must be WIDTH x HEIGHT pixels and hold at least MIN_COLOURS distinct RGB
@@ -11,6 +12,8 @@
 // channel is within TOLERANCE of R G B (0..255). Each --differs asks that at least
 // PERCENT of the pixels differ clearly (by more than 24 in some channel) from the
 // same pixels of the PNG OTHER: a picture of another moment, not the same frame again.
+// --differs-in asks the same of the pixels in the box X0 <= x < X1, Y0 <= y < Y1 only (the
+// region where something is shown or goes).
 // Each --count asks for at least MIN_PIXELS pixels anywhere in the picture within
 // TOLERANCE of R G B (something of that colour is in view, e.g. the runner). --dark asks
 // that at most PERCENT of the pixels have every channel below LEVEL: no large black area,
@@ -37,6 +40,8 @@ constexpr int kClearDifference = 24;
 struct Differs {
     std::string other;
     int percent = 0;
+    // The box compared, the whole picture when x1 is 0.
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
 };
 
 struct Count {
@@ -84,7 +89,8 @@ bool ReadInts(int argc, char** argv, int at, int* const* fields, int count) {
 int Usage() {
     std::fprintf(stderr, "usage: png_check FILE WIDTH HEIGHT MIN_COLOURS "
                          "[--near X Y R G B TOLERANCE RADIUS]... [--differs OTHER PERCENT]... "
-                         "[--count R G B TOLERANCE MIN_PIXELS]... [--dark LEVEL PERCENT]\n");
+                         "[--differs-in OTHER PERCENT X0 Y0 X1 Y1]... [--count R G B TOLERANCE "
+                         "MIN_PIXELS]... [--dark LEVEL PERCENT]\n");
     return 2;
 }
 
@@ -112,6 +118,18 @@ int main(int argc, char** argv) {
             d.other = argv[i + 1];
             differs.push_back(d);
             i += 3;
+            continue;
+        }
+        if (std::string(argv[i]) == "--differs-in") {
+            Differs d;
+            int* const fields[] = {&d.percent, &d.x0, &d.y0, &d.x1, &d.y1};
+            if (i + 1 >= argc || !ReadInts(argc, argv, i + 1, fields, 5) || d.x1 <= d.x0 ||
+                d.y1 <= d.y0) {
+                return Usage();
+            }
+            d.other = argv[i + 1];
+            differs.push_back(d);
+            i += 7;
             continue;
         }
         if (std::string(argv[i]) == "--count") {
@@ -252,19 +270,34 @@ int main(int argc, char** argv) {
             ok = false;
             continue;
         }
-        const std::size_t count = static_cast<std::size_t>(width) * height;
+        const bool boxed = d.x1 > 0;
+        const int x0 = boxed ? std::max(d.x0, 0) : 0;
+        const int y0 = boxed ? std::max(d.y0, 0) : 0;
+        const int x1 = boxed ? std::min(d.x1, width) : width;
+        const int y1 = boxed ? std::min(d.y1, height) : height;
+        std::size_t count = 0;
         std::size_t changed = 0;
-        for (std::size_t i = 0; i < count; ++i) {
-            int worst = 0;
-            for (int c = 0; c < 3; ++c) {
-                worst = std::max(worst, std::abs(data[i * 3 + c] - other.get()[i * 3 + c]));
+        for (int y = y0; y < y1; ++y) {
+            for (int x = x0; x < x1; ++x) {
+                const std::size_t i = static_cast<std::size_t>(y) * width + x;
+                int worst = 0;
+                for (int c = 0; c < 3; ++c) {
+                    worst = std::max(worst, std::abs(data[i * 3 + c] - other.get()[i * 3 + c]));
+                }
+                changed += worst > kClearDifference ? 1 : 0;
+                ++count;
             }
-            changed += worst > kClearDifference ? 1 : 0;
         }
-        const double percent = 100.0 * static_cast<double>(changed) / static_cast<double>(count);
+        const double percent =
+            count == 0 ? 0.0 : 100.0 * static_cast<double>(changed) / static_cast<double>(count);
         if (percent < d.percent) {
-            std::printf("%s: only %.1f%% of the pixels differ from %s, expected at least %d%%\n",
-                        file.c_str(), percent, d.other.c_str(), d.percent);
+            std::printf("%s: only %.1f%% of the pixels%s differ from %s, expected at least %d%%\n",
+                        file.c_str(), percent,
+                        boxed ? (" in (" + std::to_string(x0) + ", " + std::to_string(y0) + ")-(" +
+                                 std::to_string(x1) + ", " + std::to_string(y1) + ")")
+                                    .c_str()
+                              : "",
+                        d.other.c_str(), d.percent);
             ok = false;
         }
     }

@@ -10,7 +10,9 @@
 # seed-5 level 1, which --fast plays the same way every time. The same level is then
 # played to the success degrees 1, 5 and 11 (--end-degree, a test tool) and pictured at the
 # top of the climb and under the completed screen: the runner must be in view and the
-# scene fully drawn behind it. Then a short --bench-frames run must print its report and
+# scene fully drawn behind it. Level 1's swipe hand is pictured after the tap, before the
+# first drag and after it, and beside the same moment of a player who has seen it (same
+# seed, same input: the hand is the only difference). Then a short --bench-frames run must print its report and
 # exit 0.
 set -euo pipefail
 exe="$1"
@@ -21,7 +23,7 @@ dir="$(mktemp -d)"
 # KEEP_SHOTS=1 keeps the folder with the pictures and the logs, to look at them.
 if [ -z "${KEEP_SHOTS:-}" ]; then trap 'rm -rf "$dir"' EXIT; else echo "keeping $dir"; fi
 fail() { echo "$1"; echo "0 passed, 1 failed"; exit 1; }
-mkdir -p "$dir/menus" "$dir/run" "$dir/bench" "$dir/shots"
+mkdir -p "$dir/menus" "$dir/run" "$dir/bench" "$dir/shots" "$dir/hand" "$dir/hand-seen"
 
 cat > "$dir/menus.txt" <<SCRIPT
 waitfor mainUI
@@ -61,6 +63,32 @@ timeout 120 "$exe" --script "$dir/menus.txt" --data-dir "$dir/menus" --seed 5 --
     --window 540x960 >"$dir/menus.out" 2>&1 || { cat "$dir/menus.out"; fail "the menus run failed"; }
 timeout 300 "$exe" --script "$dir/run.txt" --autoplay --levels 1 --data-dir "$dir/run" --seed 5 \
     --fast --window 540x960 >"$dir/run.out" 2>&1 || { cat "$dir/run.out"; fail "the level run failed"; }
+
+# Level 1 without the computer player: the tap, the hand sweeping, a steering drag, the
+# hand faded out. Run once by a new player and once by one whose save holds the hand as seen.
+hand_script() { # prefix
+    cat <<SCRIPT
+waitfor mainUI
+click BigTapToPlayButton
+wait 1.4
+screenshot $dir/shots/$1.png
+drag 540 900 760 900 0.3
+wait 0.8
+screenshot $dir/shots/$1-dragged.png
+quit
+SCRIPT
+}
+hand_script hand > "$dir/hand.txt"
+hand_script hand-seen > "$dir/hand-seen.txt"
+sqlite3 "$dir/hand-seen/save.db" \
+    "CREATE TABLE kv(key TEXT PRIMARY KEY, value INTEGER NOT NULL);
+     INSERT INTO kv VALUES('tutorial_hand_seen', 1);"
+for who in hand hand-seen; do
+    timeout 120 "$exe" --script "$dir/$who.txt" --data-dir "$dir/$who" --seed 5 --fast \
+        --window 540x960 >"$dir/$who.out" 2>&1 || { cat "$dir/$who.out"; fail "the $who run failed"; }
+done
+[ "$(sqlite3 "$dir/hand/save.db" "SELECT value FROM kv WHERE key = 'tutorial_hand_seen';")" = 1 ] ||
+    fail "the drag did not store the swipe hand as seen"
 
 # The runner reaches the ladder's foot 5.8 s after the level-end camera takes over (the
 # way from the level end's entry at half speed), whatever the degree; the dance starts
@@ -116,6 +144,13 @@ for k in "${ends[@]}"; do
     "$check" "$dir/shots/end-$k-completed.png" 540 960 200 --count 13 32 62 10 500 --dark 40 15 \
         --near 270 590 72 190 100 40 30 || status=1
 done
+# The swipe hand's path over the lower third: canvas x 540 +- 420, y 120 to 400 (y up),
+# in the picture x 60 to 480, y 760 to 900. The hand covers a part of it in the frame
+# before the drag, unlike the same moment of a player who has seen it and unlike the
+# frame after the drag.
+hand_box=(60 760 480 900)
+"$check" "$dir/shots/hand.png" 540 960 200 --differs-in "$dir/shots/hand-seen.png" 8 \
+    "${hand_box[@]}" --differs-in "$dir/shots/hand-dragged.png" 8 "${hand_box[@]}" || status=1
 [ "$status" = 0 ] || fail "a screenshot check failed"
 
 timeout 120 "$exe" --bench-frames 60 --data-dir "$dir/bench" --seed 5 --window 540x960 \

@@ -188,9 +188,9 @@ void BuildLevelFailed(cw::Node& root, GUIManager& gui, const UiSprites& sprites)
 TutorialHand& BuildTutorialHand(cw::Node& canvasNode, const UiSprites& sprites) {
     cw::Node& layer = AddStretch(canvasNode, "TutorialHandLayer").GetNode();
     auto& tutorial = layer.AddComponent<TutorialHand>();
-    // In the lower third (below 640), where the thumb steers.
+    // In the lower third (below 640), under the runner, where the thumb steers.
     cw::Image& hand = AddImage(layer, "TutorialHand", sprites.swipeHand, colors::kWhite,
-                               anchor::kBottom, {280, 280}, {0, 380});
+                               anchor::kBottom, {280, 280}, {0, 260});
     hand.raycastTarget = false;
     hand.GetNode().SetActive(false);
     tutorial.hand = &hand;
