@@ -29,6 +29,7 @@ using cubeway::storekeys::kMoney;
 using cubeway::storekeys::kOwned;
 using cubeway::storekeys::kSelectedMat;
 using cubeway::storekeys::kSound;
+using cubeway::storekeys::kTutorialHandSeen;
 
 const cw::Logger& Log() {
     return cw::GetLogger("core");
@@ -74,6 +75,8 @@ Model::Model(cw::Store& store) : store_(store) {
     }
     settings.isHapticOn = GetData(kHaptic);
     settings.isSoundOn = GetData(kSound);
+
+    tutorialHandSeen_ = GetData(kTutorialHandSeen) != 0;
 
     playerInvestments.incomeMultIndex = GetIndex(kIncomeMult, kMaxIncomeMultIndex);
     playerInvestments.freeCubeIndex = GetIndex(kFreeCube, kMaxFreeCubeIndex);
@@ -250,6 +253,14 @@ void Model::AdvanceLevel() {
         return;
     }
     gameStruct.level += 1;
+}
+
+void Model::MarkTutorialHandSeen() {
+    if (tutorialHandSeen_) {
+        return;
+    }
+    tutorialHandSeen_ = true;
+    SetData(kTutorialHandSeen, 1);
 }
 
 void Model::OnSoundToggle(bool on) {

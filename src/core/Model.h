@@ -128,6 +128,12 @@ public:
     // level += 1; the last 32-bit level stays the level, with a warning.
     void AdvanceLevel();
 
+    // Whether level 1's swipe hand has been dismissed (a stored value other than 0 counts
+    // as seen: a lost tutorial hint costs less than one shown again and again).
+    bool TutorialHandSeen() const { return tutorialHandSeen_; }
+    // Stores the hand as seen, once: a second call writes nothing.
+    void MarkTutorialHandSeen();
+
     // Handlers of the settings events: store the new switch state.
     void OnSoundToggle(bool on);
     void OnHapticToggle(bool on);
@@ -152,4 +158,5 @@ private:
                                       0.42f, 0.55f, 0.68f, 0.83f, 1.0f};
     InventoryStruct inventoryStruct;
     cw::Subscriptions subscriptions_;
+    bool tutorialHandSeen_ = false;
 };

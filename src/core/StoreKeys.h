@@ -2,8 +2,8 @@
 
 // Keys of the key-value store (all values 32-bit integers), named here once: "level",
 // "money_amount", "key_count", "income_mult", "free_cube", "haptic", "sound",
-// "selected_mat_index", and "def_inventory", "epic_inventory", "gorge_inventory"
-// followed by the series index 0 to 5.
+// "selected_mat_index", "tutorial_hand_seen", and "def_inventory", "epic_inventory",
+// "gorge_inventory" followed by the series index 0 to 5.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -19,6 +19,8 @@ inline constexpr std::string_view kFreeCube = "free_cube";
 inline constexpr std::string_view kHaptic = "haptic";
 inline constexpr std::string_view kSound = "sound";
 inline constexpr std::string_view kSelectedMat = "selected_mat_index";
+// 1 once level 1's swipe hand has been dismissed by the player's first steering drag.
+inline constexpr std::string_view kTutorialHandSeen = "tutorial_hand_seen";
 inline constexpr std::string_view kDefaultPrefix = "def_inventory";
 inline constexpr std::string_view kEpicPrefix = "epic_inventory";
 inline constexpr std::string_view kGorgeousPrefix = "gorge_inventory";

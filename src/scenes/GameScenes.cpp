@@ -43,6 +43,7 @@
 #include "ui/MaterialFileCheck.h"
 #include "ui/MaterialManager.h"
 #include "ui/RunProgress.h"
+#include "ui/TutorialHand.h"
 
 #include <fmt/format.h>
 
@@ -293,6 +294,7 @@ void BuildGameScene(cw::Scene& scene, const GameData& data) {
     cw::Node& avatar = *runRoot.FindChild(templates::AvatarTemplate::kAvatarName);
 
     auto& swipe = scene.CreateNode("SwipeController").AddComponent<SwipeController>();
+    screens.tutorialHand->swipeController = &swipe;
 
     auto& mover = scene.CreateNode("AdaptiveMover").AddComponent<AdaptiveMover>();
     mover.Parent = &runRoot;

@@ -59,8 +59,9 @@ struct ModelTest : testing::Test {
 TEST_F(ModelTest, FirstRunCreatesEveryKeyAndFlushesIt) {
     const Model model(store);
 
-    KeyValues expected = {{"level", 1}, {"money_amount", 0}, {"key_count", 0}, {"haptic", 1},
-                          {"sound", 1}, {"income_mult", 0},  {"free_cube", 0}};
+    KeyValues expected = {
+        {"level", 1}, {"money_amount", 0}, {"key_count", 0}, {"haptic", 1},
+        {"sound", 1}, {"income_mult", 0},  {"free_cube", 0}, {"tutorial_hand_seen", 0}};
     std::vector<std::string> keys;
     for (const auto& [key, value] : expected) {
         keys.push_back(key);
@@ -140,6 +141,24 @@ TEST_F(ModelTest, StoredStateIsLoaded) {
     // An inventory state out of range is taken as it stands here (the shop ignores it).
     EXPECT_EQ((*model.Inventory().gorgeousInventory)[5], 9);
     EXPECT_EQ(log.Records().size(), 0u);
+}
+
+TEST_F(ModelTest, TheSwipeHandIsStoredAsSeenOnceAndAnyOtherValueReadsAsSeen) {
+    for (const auto& [stored, seen] : {std::pair{0, false}, {1, true}, {2, true}, {-1, true}}) {
+        Preset({{"tutorial_hand_seen", stored}});
+        const Model model(store);
+        EXPECT_EQ(model.TutorialHandSeen(), seen) << stored;
+    }
+    Preset({{"tutorial_hand_seen", 0}});
+    Model model(store);
+    model.MarkTutorialHandSeen();
+    EXPECT_TRUE(model.TutorialHandSeen());
+    EXPECT_EQ(store.GetInt("tutorial_hand_seen"), 1);
+    EXPECT_FALSE(store.HasPendingWrites());
+    // A second dismissal writes nothing: the value put under the model stays.
+    store.SetInt("tutorial_hand_seen", 5);
+    model.MarkTutorialHandSeen();
+    EXPECT_EQ(store.GetInt("tutorial_hand_seen"), 5);
 }
 
 TEST_F(ModelTest, ASoundSwitchWithoutHapticSwitchComesOutWithBothOn) {

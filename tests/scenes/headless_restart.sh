@@ -12,7 +12,8 @@ key() { sqlite3 "$dir/save.db" "select value from kv where key = '$1'"; }
 "$exe" --headless --fast --frames 60 --data-dir "$dir" --seed 3 >/dev/null 2>&1 || fail "first run failed"
 [ "$(key level)" = "1" ] || fail "level is '$(key level)' after the first run"
 [ "$(key money_amount)" = "0" ] || fail "money_amount is '$(key money_amount)' after the first run"
-[ "$(sqlite3 "$dir/save.db" "select count(*) from kv")" = "26" ] || fail "not the 26 keys of a player (the first-run keys and the selection the material manager reads)"
+[ "$(sqlite3 "$dir/save.db" "select count(*) from kv")" = "27" ] || fail "not the 27 keys of a player (the first-run keys and the selection the material manager reads)"
+[ "$(key tutorial_hand_seen)" = "0" ] || fail "tutorial_hand_seen is '$(key tutorial_hand_seen)' after a first run without a drag"
 grep -q "random seed 3" "$dir/game.log" || fail "game.log does not name the seed"
 
 "$exe" --headless --fast --frames 60 --data-dir "$dir" --seed 3 >/dev/null 2>&1 || fail "second run failed"

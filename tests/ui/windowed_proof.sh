@@ -11,7 +11,9 @@
 # played to the success degrees 1, 5 and 11 (--end-degree, a test tool) and pictured at the
 # top of the climb and under the completed screen: the runner must be in view and the
 # scene fully drawn behind it. Every picture is also compared with its committed
-# reference picture (below). Then a short --bench-frames run must print its report and
+# reference picture (below). Level 1's swipe hand is pictured after the tap, before the
+# first drag and after it, and beside the same moment of a player who has seen it (same
+# seed, same input: the hand is the only difference). Then a short --bench-frames run must print its report and
 # exit 0.
 #
 # The run's feedback and the reward moment: the merge, the deposit and (in a run steered
@@ -29,7 +31,7 @@ dir="$(mktemp -d)"
 # KEEP_SHOTS=1 keeps the folder with the pictures and the logs, to look at them.
 if [ -z "${KEEP_SHOTS:-}" ]; then trap 'rm -rf "$dir"' EXIT; else echo "keeping $dir"; fi
 fail() { echo "$1"; echo "0 passed, 1 failed"; exit 1; }
-mkdir -p "$dir/menus" "$dir/run" "$dir/bench" "$dir/shots" "$dir/plain"
+mkdir -p "$dir/menus" "$dir/run" "$dir/bench" "$dir/shots" "$dir/plain" "$dir/hand" "$dir/hand-seen"
 
 cat > "$dir/menus.txt" <<SCRIPT
 waitfor mainUI
@@ -75,6 +77,32 @@ timeout 120 "$exe" --script "$dir/menus.txt" --data-dir "$dir/menus" --seed 5 --
     --window 540x960 >"$dir/menus.out" 2>&1 || { cat "$dir/menus.out"; fail "the menus run failed"; }
 timeout 300 "$exe" --script "$dir/run.txt" --autoplay --levels 1 --data-dir "$dir/run" --seed 5 \
     --fast --window 540x960 >"$dir/run.out" 2>&1 || { cat "$dir/run.out"; fail "the level run failed"; }
+
+# Level 1 without the computer player: the tap, the hand sweeping, a steering drag, the
+# hand faded out. Run once by a new player and once by one whose save holds the hand as seen.
+hand_script() { # prefix
+    cat <<SCRIPT
+waitfor mainUI
+click BigTapToPlayButton
+wait 1.4
+screenshot $dir/shots/$1.png
+drag 540 900 760 900 0.3
+wait 0.8
+screenshot $dir/shots/$1-dragged.png
+quit
+SCRIPT
+}
+hand_script hand > "$dir/hand.txt"
+hand_script hand-seen > "$dir/hand-seen.txt"
+sqlite3 "$dir/hand-seen/save.db" \
+    "CREATE TABLE kv(key TEXT PRIMARY KEY, value INTEGER NOT NULL);
+     INSERT INTO kv VALUES('tutorial_hand_seen', 1);"
+for who in hand hand-seen; do
+    timeout 120 "$exe" --script "$dir/$who.txt" --data-dir "$dir/$who" --seed 5 --fast \
+        --window 540x960 >"$dir/$who.out" 2>&1 || { cat "$dir/$who.out"; fail "the $who run failed"; }
+done
+[ "$(sqlite3 "$dir/hand/save.db" "SELECT value FROM kv WHERE key = 'tutorial_hand_seen';")" = 1 ] ||
+    fail "the drag did not store the swipe hand as seen"
 
 # The runner reaches the ladder's foot 5.8 s after the level-end camera takes over (the
 # way from the level end's entry at half speed), whatever the degree; the dance starts
@@ -202,6 +230,13 @@ for f in "$reference"/*.png; do
     "$check" "$dir/shots/$(basename "$f")" 540 960 1 \
         --matches "$f" "${MATCH_TOLERANCE:-16}" "${MATCH_PERCENT:-2}" || status=1
 done
+# The swipe hand's path over the lower third: canvas x 540 +- 420, y 120 to 400 (y up),
+# in the picture the 420 x 140 pixels at x 60, y 760. The hand covers a part of it in the frame
+# before the drag, unlike the same moment of a player who has seen it and unlike the
+# frame after the drag.
+hand_box=(60 760 420 140)
+"$check" "$dir/shots/hand.png" 540 960 200 --differs-in "$dir/shots/hand-seen.png" \
+    "${hand_box[@]}" 8 --differs-in "$dir/shots/hand-dragged.png" "${hand_box[@]}" 8 || status=1
 [ "$status" = 0 ] || fail "a screenshot check failed"
 
 timeout 120 "$exe" --bench-frames 60 --data-dir "$dir/bench" --seed 5 --window 540x960 \

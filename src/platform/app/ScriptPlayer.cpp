@@ -50,7 +50,7 @@ void ScriptPlayer::Feed(InputSource& source) {
         const ScriptCommand& command = script_.commands[next_];
         if (!progress_.started) {
             progress_.started = true;
-            progress_.start = world_.GetTime().UnscaledNowTicks();
+            progress_.start = world_.GetTime().PauselessNowTicks();
         }
         const Step step = Run(command, source);
         if (step == Step::Again || finished_) {
@@ -142,7 +142,7 @@ ScriptPlayer::Step ScriptPlayer::Drag(const ScriptCommand& command, InputSource&
         }
         progress_.pressed = true;
         // The drag's time runs from the press (a wait for the screen comes before it).
-        progress_.start = world_.GetTime().UnscaledNowTicks();
+        progress_.start = world_.GetTime().PauselessNowTicks();
         progress_.from = *from.value;
         progress_.to = *to.value;
         source.MouseMove(progress_.from);
@@ -155,7 +155,7 @@ ScriptPlayer::Step ScriptPlayer::Drag(const ScriptCommand& command, InputSource&
         return Step::NextAfterFrame;
     }
     const auto share = static_cast<float>(
-        TicksToSeconds(world_.GetTime().UnscaledNowTicks() - progress_.start) / *command.seconds);
+        TicksToSeconds(world_.GetTime().PauselessNowTicks() - progress_.start) / *command.seconds);
     source.MouseMove(progress_.from + (progress_.to - progress_.from) * share);
     return Step::Again;
 }
@@ -307,7 +307,7 @@ bool ScriptPlayer::ScreensSettling() const {
 }
 
 bool ScriptPlayer::Reached(double seconds) const {
-    return world_.GetTime().UnscaledNowTicks() - progress_.start >= SecondsToTicks(seconds);
+    return world_.GetTime().PauselessNowTicks() - progress_.start >= SecondsToTicks(seconds);
 }
 
 ScriptPlayer::Step ScriptPlayer::Fail(const ScriptCommand& command, const std::string& expected,

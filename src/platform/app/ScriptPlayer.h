@@ -4,7 +4,7 @@
 // game through the normal input path and checking what the screens show. Blank lines
 // and lines starting with # are skipped. The commands:
 //
-//   wait SECONDS                  let time pass
+//   wait SECONDS                  let game time pass
 //   waitfor NAME [TIMEOUT]        until the element is shown (default 10 s; a timeout fails)
 //   click NAME                    press and release the primary button at its centre
 //   tap X Y                       the same at a point in reference pixels
@@ -20,9 +20,9 @@
 // units of the 1080 x 1920 reference (origin bottom-left, y up), turned into screen pixels
 // through the scale of the first canvas of the active scene. An element is the node of
 // that name in the active scene, else the persistent scene, searched depth first: the
-// first active one, else the first. Waits are measured in the frames' unscaled time (the
-// game's clock before its time scale), so a --fast run plays a script as fast as the frames
-// go and a wait still ends while the game is paused.
+// first active one, else the first. Waits are measured in game time, so a --fast run plays
+// a script as fast as the frames go; a pause of the game does not hold them (a script can
+// wait while the game is paused).
 //
 // The player runs as the input's feeder: before each frame it carries the script on as
 // far as it can without a frame passing, and injects that frame's events. While a scene

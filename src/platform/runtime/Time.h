@@ -62,15 +62,19 @@ public:
     // on the game's clocks resumes where it stopped. Unscaled time goes on (the UI, scripts
     // and sound still run).
     bool Paused() const { return paused_; }
+    // Game time as it would be without the pauses: scaled, but running on while paused (UI
+    // scripts measure their waits with it, so that a script can wait during a pause).
+    Ticks PauselessNowTicks() const { return pauselessNow_; }
     void SetPaused(bool paused) { paused_ = paused; }
 
     // Called by the loop at the start of every frame with its real duration.
     void BeginFrame(Ticks unscaledDelta) {
         unscaledDelta_ = unscaledDelta;
-        delta_ = paused_ ? 0
-                 : timeScale_ == 1.0
-                     ? unscaledDelta
-                     : static_cast<Ticks>(static_cast<double>(unscaledDelta) * timeScale_);
+        const Ticks scaled =
+            timeScale_ == 1.0 ? unscaledDelta
+                              : static_cast<Ticks>(static_cast<double>(unscaledDelta) * timeScale_);
+        delta_ = paused_ ? 0 : scaled;
+        pauselessNow_ += scaled;
         unscaledNow_ += unscaledDelta_;
         now_ += delta_;
         ++frameCount_;
@@ -85,6 +89,7 @@ private:
     int targetFrameRate_ = 30;
     double timeScale_ = 1.0;
     bool paused_ = false;
+    Ticks pauselessNow_ = 0;
 };
 
 } // namespace cw

@@ -9,10 +9,6 @@
 namespace cw {
 namespace {
 
-// Phones lose focus when another app covers the game, and a desktop player who clicks
-// away is not watching the run: a lost focus pauses like minimising, on every platform.
-constexpr bool kFocusLossPauses = true;
-
 std::optional<MouseButton> ButtonFor(Uint8 button) {
     switch (button) {
     case SDL_BUTTON_LEFT:
@@ -132,10 +128,10 @@ void SdlEventBridge::HandleWindowEvent(const SDL_WindowEvent& event, WindowReque
         requests.resume = true;
         break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
-        requests.pause = kFocusLossPauses;
+        requests.pause = focusLossPauses_;
         break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
-        requests.resume = kFocusLossPauses;
+        requests.resume = focusLossPauses_;
         break;
     default:
         break;

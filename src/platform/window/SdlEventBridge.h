@@ -52,6 +52,11 @@ public:
     void SendScreenSize();
     // Sets (or, when empty, clears) the filter.
     void SetEventFilter(EventFilter filter) { filter_ = std::move(filter); }
+    // Whether a lost focus pauses like minimising (the default: phones lose focus when
+    // another app covers the game, and a desktop player who clicks away is not watching
+    // the run). Automated runs (a UI script, the frame benchmark) are nobody's to watch and
+    // turn it off, so that windows opened side by side do not pause each other.
+    void SetFocusLossPauses(bool pauses) { focusLossPauses_ = pauses; }
     // Handles one event; returns what the loop must do about it.
     WindowRequests Handle(const SDL_Event& event);
     // Polls and handles every waiting event, merging their requests.
@@ -72,6 +77,7 @@ private:
     InputSource& source_;
     std::vector<SDL_FingerID> fingers_;
     EventFilter filter_;
+    bool focusLossPauses_ = true;
 };
 
 } // namespace cw

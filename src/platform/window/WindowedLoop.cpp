@@ -108,6 +108,7 @@ std::optional<std::string> WindowedRun::Open(const RendererFactory& makeRenderer
         return "the renderer cannot start: " + *failed;
     }
     bridge_ = std::make_unique<SdlEventBridge>(*window_, app_.GetInput().Source());
+    bridge_->SetFocusLossPauses(script_ == nullptr && !options.benchFrames);
     bridge_->SendScreenSize();
 #if CUBEWAY_DEBUG_OVERLAY
     overlay_ = DebugOverlay::Create(*window_, error);

@@ -16,6 +16,7 @@
 #include "ui/PauseMenu.h"
 #include "ui/ProgressBar.h"
 #include "ui/ProgressIndicator.h"
+#include "ui/TutorialHand.h"
 
 namespace cubeway::scenes::ui {
 namespace {
@@ -231,6 +232,20 @@ void BuildPause(cw::Node& root, GUIManager& gui, const SettingsParts& settings) 
     dim.GetNode().SetActive(false);
 }
 
+// The canvas's last child, so that it draws over the HUD and every screen. The hand takes
+// no presses: a drag through it steers the run.
+TutorialHand& BuildTutorialHand(cw::Node& canvasNode, const UiSprites& sprites) {
+    cw::Node& layer = AddStretch(canvasNode, "TutorialHandLayer").GetNode();
+    auto& tutorial = layer.AddComponent<TutorialHand>();
+    // In the lower third (below 640), under the runner, where the thumb steers.
+    cw::Image& hand = AddImage(layer, "TutorialHand", sprites.swipeHand, colors::kWhite,
+                               anchor::kBottom, {280, 280}, {0, 260});
+    hand.raycastTarget = false;
+    hand.GetNode().SetActive(false);
+    tutorial.hand = &hand;
+    return tutorial;
+}
+
 } // namespace
 
 Screens BuildScreens(cw::Scene& scene, const UiSprites& sprites, cw::Node& shopPlatform,
@@ -256,7 +271,7 @@ Screens BuildScreens(cw::Scene& scene, const UiSprites& sprites, cw::Node& shopP
         AddMoneyCounter(gui, sprites);
     }
     BuildPause(root, gui, settings);
-    return {&gui};
+    return {&gui, &BuildTutorialHand(canvasNode, sprites)};
 }
 
 } // namespace cubeway::scenes::ui

@@ -115,6 +115,31 @@ void DrawHand(cw::SpritePainter& p, float s) {
     p.StrokeLine({s * 0.72f, s * 0.50f}, {s * 0.72f, s * 0.60f}, s * 0.12f, kWhite);
 }
 
+// The pointing hand's shapes at an outset: the index finger raised, three folded fingers
+// beside it, the thumb out to the left, the palm below.
+void DrawPointingHandShapes(cw::SpritePainter& p, float s, float outset, const Vec4& color) {
+    const float o = outset;
+    p.StrokeLine({s * 0.40f, s * 0.13f}, {s * 0.40f, s * 0.56f}, s * 0.17f + 2.0f * o, color);
+    p.StrokeLine({s * 0.56f, s * 0.44f}, {s * 0.56f, s * 0.54f}, s * 0.15f + 2.0f * o, color);
+    p.StrokeLine({s * 0.70f, s * 0.48f}, {s * 0.70f, s * 0.58f}, s * 0.14f + 2.0f * o, color);
+    p.StrokeLine({s * 0.82f, s * 0.54f}, {s * 0.82f, s * 0.64f}, s * 0.12f + 2.0f * o, color);
+    p.StrokeLine({s * 0.34f, s * 0.74f}, {s * 0.20f, s * 0.58f}, s * 0.14f + 2.0f * o, color);
+    p.FillRoundedRect({s * 0.30f - o, s * 0.50f - o}, {s * 0.88f + o, s * 0.92f + o}, s * 0.16f + o,
+                      color);
+}
+
+void DrawSwipeHand(cw::SpritePainter& p, float s) {
+    // The shadow first, one shape so that overlaps do not darken it, offset down and right
+    // as if the hand hovered over the glass.
+    p.FillRoundedRect({s * 0.36f, s * 0.60f}, {s * 0.96f, s * 0.99f}, s * 0.18f,
+                      Vec4{0.0f, 0.0f, 0.0f, 0.28f});
+    DrawPointingHandShapes(p, s, s * 0.035f, Vec4{0.13f, 0.15f, 0.28f, 1.0f});
+    DrawPointingHandShapes(p, s, 0.0f, kWhite);
+    // The fingertip's nail, so the finger reads as pointing.
+    p.FillRoundedRect({s * 0.355f, s * 0.10f}, {s * 0.445f, s * 0.19f}, s * 0.04f,
+                      Vec4{0.86f, 0.88f, 0.95f, 1.0f});
+}
+
 void DrawArrowUp(cw::SpritePainter& p, float s) {
     p.FillPolygon({{s * 0.5f, s * 0.12f},
                    {s * 0.85f, s * 0.5f},
@@ -235,6 +260,8 @@ std::shared_ptr<const UiSprites> MakeUiSprites(const cw::Resources& resources) {
     s->back = Icon("Back", DrawBack);
     s->close = Icon("Close", DrawClose);
     s->hand = Icon("Hand", DrawHand);
+    s->swipeHand = Make("SwipeHand", 256, 256,
+                        [](cw::SpritePainter& p, Vec2 size) { DrawSwipeHand(p, size.x); });
     s->arrowUp = Icon("ArrowUp", DrawArrowUp);
     s->gift = Icon("Gift", DrawGift);
     s->check = Icon("Check", DrawCheck);

@@ -35,6 +35,9 @@ struct UiSprites {
     cw::SharedSprite back;
     cw::SharedSprite close;
     cw::SharedSprite hand;
+    // Level 1's swipe hint: a pointing hand (white, inked outline, a soft shadow under the
+    // palm), the index fingertip near the top centre.
+    cw::SharedSprite swipeHand;
     cw::SharedSprite arrowUp;
     cw::SharedSprite gift;
     cw::SharedSprite check;

@@ -30,7 +30,8 @@ using Values = std::map<std::string, std::int32_t>;
 constexpr const char* kKvSql = "CREATE TABLE kv(key TEXT PRIMARY KEY, value INTEGER NOT NULL);";
 
 // What the backup holds when it is sound.
-const Values kBackupValues = {{"level", 5}, {"money_amount", 300}, {"key_count", 7}, {"sound", 1}};
+const Values kBackupValues = {
+    {"level", 5}, {"money_amount", 300}, {"key_count", 7}, {"sound", 1}, {"tutorial_hand_seen", 1}};
 
 void WriteValues(const std::filesystem::path& file, const Values& values) {
     std::string sql = kKvSql;
@@ -123,12 +124,13 @@ const SaveCase kSaves[] = {
      [](const auto& file) {
          Sqlite(file, std::string(kKvSql) +
                           "INSERT INTO kv VALUES('sound', 0), ('level', '12'),"
-                          " ('money_amount', 'abc'), ('key_count', 1.5), (x'01', 4);");
+                          " ('money_amount', 'abc'), ('key_count', 1.5), (x'01', 4),"
+                          " ('tutorial_hand_seen', 'yes');");
      },
      false,
      false,
      {{"sound", 0}, {"level", 12}},
-     {"money_amount", "key_count"}},
+     {"money_amount", "key_count", "tutorial_hand_seen"}},
     {"out-of-range values",
      [](const auto& file) {
          WriteValues(file, {{"level", -3},
@@ -408,7 +410,9 @@ TEST_F(StartUpTest, DamageFoundWhenWritingReplacesTheFileWithTheNewestValues) {
         expected["level"] = 10;
         expected["money_amount"] = 170;
         if (backup == BackupKind::Good) {
-            expected["key_count"] = kBackupValues.at("key_count"); // only the backup has it
+            // Only the backup has these.
+            expected["key_count"] = kBackupValues.at("key_count");
+            expected["tutorial_hand_seen"] = kBackupValues.at("tutorial_hand_seen");
         }
         EXPECT_EQ(Stored(file), expected);
         EXPECT_EQ(Sqlite(file, "PRAGMA integrity_check;"), "ok\n");

@@ -14,6 +14,8 @@
 #   - every level the run started is in the save: its "level_started" analytics event
 #     comes at the tap that starts it, after the claim that stored it had returned;
 #   - the selection names one series, and one the player owns;
+#   - level 1's swipe hand, once stored as seen (1), stays seen; only a play run stores
+#     it, and the backup never holds it seen before the save does;
 #   - every start after a kill succeeds (the run exits 0 or dies by our SIGKILL) and
 #     resumes from the stored state, and no start restores the backup or moves the save
 #     aside (the save was sound, so there is nothing to repair);
@@ -76,13 +78,14 @@ owned=3
 max_income=9
 max_free=10
 # The state as an array: level, money, income level, free-cube level, the 18 inventory
-# entries (category x 6 + series) and the selection code (category x 100 + series x 11).
+# entries (category x 6 + series), the selection code (category x 100 + series x 11) and
+# whether level 1's swipe hand was seen.
 keys=(level money_amount income_mult free_cube)
 for prefix in def_inventory epic_inventory gorge_inventory; do
     for i in 0 1 2 3 4 5; do keys+=("$prefix$i"); done
 done
-keys+=(selected_mat_index)
-I_LEVEL=0 I_MONEY=1 I_INCOME=2 I_FREE=3 I_INV=4 I_SEL=22
+keys+=(selected_mat_index tutorial_hand_seen)
+I_LEVEL=0 I_MONEY=1 I_INCOME=2 I_FREE=3 I_INV=4 I_SEL=22 I_HAND=23
 
 price() {
     local k=$1
@@ -114,7 +117,7 @@ describe() { # array name
             [ "$v" != 0 ] && owned_list+=" ${categories[c]}$i=$v"
         done
     done
-    echo "$text, materials [${owned_list# }], selection ${s[I_SEL]}"
+    echo "$text, materials [${owned_list# }], selection ${s[I_SEL]}, hand seen ${s[I_HAND]}"
 }
 
 fail() {
@@ -269,6 +272,20 @@ read_analytics() {
             started+=("${BASH_REMATCH[1]}")
         fi
     done < <(tail -c +$((analytics_offset + 1)) "$data/analytics.jsonl")
+}
+
+# The swipe hand's key of state $1: 0 or 1; with $2, never back from 1 (the state before
+# the run), and unchanged in a shop run (which never steers).
+check_hand() {
+    local -n y=$1
+    local what=$2 before=${3:-}
+    { [ "${y[I_HAND]}" = 0 ] || [ "${y[I_HAND]}" = 1 ]; } ||
+        fail "$what: tutorial_hand_seen holds ${y[I_HAND]}, not 0 or 1"
+    [ -n "$before" ] || return 0
+    local -n x=$before
+    ((y[I_HAND] >= x[I_HAND])) || fail "$what: the swipe hand went back from seen to unseen"
+    [ "$kind_key" != shop ] || [ "${y[I_HAND]}" = "${x[I_HAND]}" ] ||
+        fail "$what: a shop run stored the swipe hand as seen"
 }
 
 # A play run: claims only.
@@ -552,6 +569,15 @@ run_once() {
     read_analytics
     check_selection C "save.db"
     [ "$backup_exists" = 1 ] && check_selection B "the backup save.db.bak"
+    if ((flipped)); then
+        check_hand C "save.db"
+    else
+        check_hand C "save.db" P
+        if [ "$backup_exists" = 1 ]; then
+            check_hand B "the backup save.db.bak"
+            ((B[I_HAND] <= C[I_HAND])) || fail "the backup holds the swipe hand as seen, save.db not"
+        fi
+    fi
     if ((flipped)); then
         check_not_behind F C "save.db after $flip_what"
         [ "$backup_exists" = 1 ] && check_not_behind F B "the backup after $flip_what"
