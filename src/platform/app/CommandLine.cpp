@@ -207,6 +207,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
         const auto size = ParseWindowSize(window);
         opts.windowWidth = size->first;
         opts.windowHeight = size->second;
+        opts.windowSizeAsked = true;
     }
     if (*benchOpt) {
         // The benchmark measures real play: the computer player plays for as many levels

@@ -40,6 +40,8 @@ struct AppOptions {
     // The window's size in points (--window WxH), when not fullscreen.
     int windowWidth = 540;
     int windowHeight = 960;
+    // The size was given with --window (a phone's display is then not filled).
+    bool windowSizeAsked = false;
     // Start in desktop fullscreen.
     bool fullscreen = false;
     // Windowed frame benchmark: autoplay this many frames unpaced, then print the frame

@@ -128,6 +128,7 @@ std::optional<std::string> RunWindowed(Application& app, ScriptPlayer* script,
     settings.width = options.windowWidth;
     settings.height = options.windowHeight;
     settings.fullscreen = options.fullscreen;
+    settings.sizeAsked = options.windowSizeAsked;
     // The window is declared first so that it outlives the renderer, whose GL objects
     // need its context to be deleted.
     std::unique_ptr<GameWindow> window;
