@@ -17,4 +17,18 @@ set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The game's font is read from the system, not linked, so shlibdeps cannot see it.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS fonts-dejavu-core)
+# A cross build (cmake/toolchain-arm64.cmake) packages for the root's architecture, and
+# dpkg-shlibdeps reads that root: its libraries (-l), its dpkg database and the target's
+# objdump (DEB_HOST_ARCH), set in cpack's environment when the package is made.
+if(CMAKE_CROSSCOMPILING AND CUBEWAY_ARM64_SYSROOT)
+    set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE arm64)
+    set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS
+        ${CUBEWAY_ARM64_SYSROOT}/lib/${CMAKE_LIBRARY_ARCHITECTURE}
+        ${CUBEWAY_ARM64_SYSROOT}/usr/lib/${CMAKE_LIBRARY_ARCHITECTURE})
+    set(CUBEWAY_CPACK_ENVIRONMENT ${PROJECT_BINARY_DIR}/CubewayCPackEnvironment.cmake)
+    file(CONFIGURE OUTPUT ${CUBEWAY_CPACK_ENVIRONMENT} CONTENT
+         "set(ENV{DEB_HOST_ARCH} arm64)\nset(ENV{DPKG_ADMINDIR} \"@CUBEWAY_ARM64_SYSROOT@/var/lib/dpkg\")\n"
+         @ONLY)
+    set(CPACK_PROJECT_CONFIG_FILE ${CUBEWAY_CPACK_ENVIRONMENT})
+endif()
 include(CPack)

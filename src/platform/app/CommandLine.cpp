@@ -189,6 +189,7 @@ std::vector<OptionRow> OptionTable() {
              const auto size = ParseWindowSize(given.text);
              opts.windowWidth = size->first;
              opts.windowHeight = size->second;
+             opts.windowSizeAsked = true;
              return std::nullopt;
          },
          .check = windowSize},

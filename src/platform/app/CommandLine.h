@@ -46,6 +46,8 @@ struct AppOptions {
     // The window's size in points (--window WxH), when not fullscreen.
     int windowWidth = 540;
     int windowHeight = 960;
+    // The size was given with --window (a phone's display is then not filled).
+    bool windowSizeAsked = false;
     // Start in desktop fullscreen.
     bool fullscreen = false;
     // A tool run (--render-level) draws for a file: the window needs no display (SDL's

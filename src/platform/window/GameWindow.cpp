@@ -12,7 +12,27 @@ const Logger& Log() {
     return GetLogger("window");
 }
 
+// Needs SDL's video started: touch devices are found with the video driver.
+StartDisplay ReadStartDisplay() {
+    StartDisplay display;
+    display.touch = SDL_GetNumTouchDevices() > 0;
+    SDL_DisplayMode mode;
+    if (SDL_GetDesktopDisplayMode(0, &mode) == 0) {
+        display.width = mode.w;
+        display.height = mode.h;
+    }
+    return display;
+}
+
 } // namespace
+
+bool StartsFullscreen(const WindowSettings& settings, const StartDisplay& display) {
+    if (settings.fullscreen) {
+        return true;
+    }
+    const bool portrait = display.height > display.width;
+    return display.touch && portrait && !settings.sizeAsked && !settings.hidden;
+}
 
 GlProfile RequestedGlProfile() {
 #if defined(__ANDROID__) || (defined(__APPLE__) && defined(TARGET_OS_IPHONE) && TARGET_OS_IPHONE)
@@ -40,9 +60,15 @@ std::unique_ptr<GameWindow> GameWindow::Open(const WindowSettings& settings, std
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
 
+    const StartDisplay display = ReadStartDisplay();
+    const bool fullscreen = StartsFullscreen(settings, display);
+    if (fullscreen && !settings.fullscreen) {
+        Log().Info("Window: a touch device and a portrait display of {}x{}: fullscreen",
+                   display.width, display.height);
+    }
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     flags |= settings.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
-    if (settings.fullscreen) {
+    if (fullscreen) {
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     }
     window->window_ =
@@ -69,7 +95,7 @@ std::unique_ptr<GameWindow> GameWindow::Open(const WindowSettings& settings, std
     const WindowSize points = window->Size();
     const WindowSize drawable = window->DrawableSize();
     Log().Info("Window: {}x{} points, drawable {}x{} pixels{}", points.width, points.height,
-               drawable.width, drawable.height, settings.fullscreen ? ", fullscreen" : "");
+               drawable.width, drawable.height, fullscreen ? ", fullscreen" : "");
     return window;
 }
 

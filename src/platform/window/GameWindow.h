@@ -36,9 +36,23 @@ struct WindowSettings {
     int height = 960;
     // Starts in desktop fullscreen.
     bool fullscreen = false;
+    // The size was asked for (--window): kept even on a phone's display.
+    bool sizeAsked = false;
     // Keeps the window hidden (tests).
     bool hidden = false;
 };
+
+// What SDL reports at start-up: a touch device, and the desktop display's size in pixels.
+struct StartDisplay {
+    bool touch = false;
+    int width = 0;
+    int height = 0;
+};
+
+// Whether the window opens in desktop fullscreen: when asked, or on a phone (a touch
+// device and a display taller than wide) unless a size was asked for or the window is
+// hidden. The game is portrait, so a phone's portrait display is filled whole.
+bool StartsFullscreen(const WindowSettings& settings, const StartDisplay& display);
 
 class GameWindow {
 public:

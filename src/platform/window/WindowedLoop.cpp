@@ -94,6 +94,7 @@ std::optional<std::string> WindowedRun::Open(const RendererFactory& makeRenderer
     settings.width = options.windowWidth;
     settings.height = options.windowHeight;
     settings.fullscreen = options.fullscreen;
+    settings.sizeAsked = options.windowSizeAsked;
     renderer_ = makeRenderer ? makeRenderer() : nullptr;
     if (!renderer_) {
         return std::string("no renderer was given to draw the window");

@@ -19,6 +19,7 @@ TEST(WindowOptions, DefaultIsAPortraitWindow) {
     ASSERT_TRUE(parsed.options);
     EXPECT_EQ(parsed.options->windowWidth, 540);
     EXPECT_EQ(parsed.options->windowHeight, 960);
+    EXPECT_FALSE(parsed.options->windowSizeAsked);
     EXPECT_FALSE(parsed.options->fullscreen);
     EXPECT_FALSE(parsed.options->headless);
 }
@@ -28,6 +29,7 @@ TEST(WindowOptions, ReadsTheSizeAndFullscreen) {
     ASSERT_TRUE(parsed.options) << parsed.output;
     EXPECT_EQ(parsed.options->windowWidth, 720);
     EXPECT_EQ(parsed.options->windowHeight, 1280);
+    EXPECT_TRUE(parsed.options->windowSizeAsked);
     EXPECT_TRUE(parsed.options->fullscreen);
 
     const auto other = Parse({"--window=1920X1080"});
