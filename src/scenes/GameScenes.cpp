@@ -23,6 +23,7 @@
 #include "platform/runtime/SceneLoadAudit.h"
 #include "platform/runtime/World.h"
 #include "platform/services/ResidentMemory.h"
+#include "scenes/icon/IconScene.h"
 #include "scenes/templates/AvatarTemplate.h"
 #include "scenes/templates/CubeTemplate.h"
 #include "scenes/templates/DisplayCubeTemplate.h"
@@ -315,6 +316,10 @@ cw::GameDefinition CubewayGame() {
         return std::nullopt;
     };
     game.setup = [data](cw::Application& app) {
+        if (app.Options().renderIcon) {
+            RegisterIconScene(app, kBootScene);
+            return;
+        }
         cw::World& world = app.GetWorld();
         cw::ApplyLayerContacts(world.Physics());
         world.RegisterScene({kBootScene, kBootSceneName, BuildBootScene});

@@ -40,6 +40,10 @@ std::optional<std::string> ReadWholeNumber(const char* option, const std::string
     return std::nullopt;
 }
 
+// Sides of an icon, in pixels: launchers ask for 16 to 512 (1024 for the largest stores).
+constexpr std::int32_t kLeastIcon = 16;
+constexpr std::int32_t kLargestIcon = 1024;
+
 } // namespace
 
 std::optional<std::pair<int, int>> ParseWindowSize(const std::string& text) {
@@ -67,7 +71,8 @@ std::optional<std::pair<int, int>> ParseWindowSize(const std::string& text) {
 }
 
 ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
-    CLI::App cli{"Cubeway: push a stack of numbered cubes, merge them and climb the ladder."};
+    CLI::App cli{"Cubeway: push a stack of numbered cubes, merge them and climb the ladder.",
+                 "cubeway"};
     cli.set_version_flag("--version", std::string("cubeway ") + kVersion);
 
     // Numbers are taken as text and read below, so that every message names the option's
@@ -128,6 +133,17 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
             ->type_name("N")
             ->excludes(framesOpt)
             ->excludes("--headless");
+    std::string outFile;
+    auto* outOpt = cli.add_option("--out", outFile, "Write the last frame drawn to FILE (a PNG)")
+                       ->type_name("FILE")
+                       ->excludes("--headless");
+    std::string renderIcon;
+    auto* iconOpt =
+        cli.add_option("--render-icon", renderIcon,
+                       "Draw the game's icon, SIZE x SIZE pixels, into --out and quit")
+            ->type_name("SIZE")
+            ->needs(outOpt)
+            ->excludes("--headless", windowOpt, "--fullscreen", scriptOpt, autoplayOpt, benchOpt);
 
     // CLI11 wants argv-style input with the program name first.
     std::vector<std::string> reversed(args.rbegin(), args.rend());
@@ -188,6 +204,23 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
         check(
             ReadWholeNumber<std::int64_t>("--bench-frames", benchFrames, 1, kLongest, benchCount));
     }
+    if (*outOpt) {
+        // Checked now, so that a run never ends with its picture unwritable.
+        const std::filesystem::path file(outFile);
+        const std::filesystem::path folder =
+            file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+        std::error_code ec;
+        if (outFile.empty() || std::filesystem::is_directory(file, ec)) {
+            check("--out must name a file, found \"" + outFile + "\"");
+        } else if (!std::filesystem::is_directory(folder, ec)) {
+            check("--out: the folder " + folder.string() + " does not exist");
+        }
+    }
+    std::int32_t iconSize = 0;
+    if (*iconOpt) {
+        check(ReadWholeNumber<std::int32_t>("--render-icon", renderIcon, kLeastIcon, kLargestIcon,
+                                            iconSize));
+    }
     if (fault) {
         result.exitCode = 2;
         result.output = *fault + "\nRun with --help for more information.\n";
@@ -214,6 +247,16 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
         opts.benchFrames = benchCount;
         opts.frames = benchCount;
         opts.autoplay = true;
+    }
+    if (*outOpt) {
+        opts.out = std::filesystem::path(outFile);
+    }
+    if (*iconOpt) {
+        // The icon is a square window's frame, drawn in fixed steps.
+        opts.renderIcon = iconSize;
+        opts.windowWidth = iconSize;
+        opts.windowHeight = iconSize;
+        opts.fast = true;
     }
     opts.analytics = !noAnalytics;
     result.options = opts;

@@ -6,6 +6,7 @@
 #include "platform/render/gl/GlRenderer.h"
 #include "platform/runtime/World.h"
 #include "platform/services/Log.h"
+#include "platform/services/Printable.h"
 #include "platform/window/FrameScheduler.h"
 #include "platform/window/GameWindow.h"
 #include "platform/window/Screenshot.h"
@@ -288,6 +289,17 @@ std::optional<std::string> RunWindowed(Application& app, ScriptPlayer* script,
         }
     }
     world.RemoveSceneLoaded(loadedId);
+    if (options.out) {
+        // The frame on screen cannot be read back: the last one is drawn again.
+        const WindowSize drawable = draw();
+        if (auto failed = CaptureFramebuffer(*options.out, drawable.width, drawable.height)) {
+            Log().Error("{}", *failed);
+            app.RequestQuit(1);
+        } else {
+            Log().Info("wrote the last frame ({}x{}) to {}", drawable.width, drawable.height,
+                       Printable(options.out->string()));
+        }
+    }
     if (benchmarking) {
         PrintBench(bench);
     }

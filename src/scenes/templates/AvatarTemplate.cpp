@@ -18,9 +18,11 @@
 namespace cw::templates {
 namespace {
 
-constexpr float kAvatarHeight = 3.6f;
+constexpr float kAvatarHeight = AvatarTemplate::kHeight;
 
-std::shared_ptr<Material> AvatarMaterial() {
+} // namespace
+
+std::shared_ptr<Material> AvatarTemplate::BodyMaterial() {
     static const auto material = [] {
         auto m = std::make_shared<Material>("avatar");
         m->SetColor({0.18f, 0.45f, 0.95f, 1.0f});
@@ -29,8 +31,6 @@ std::shared_ptr<Material> AvatarMaterial() {
     }();
     return material;
 }
-
-} // namespace
 
 cw::Template AvatarTemplate::Make(StackManager& stackManager, BoxCollider& bounds) {
     WeakRef<StackManager> manager(&stackManager);
@@ -73,7 +73,7 @@ cw::Template AvatarTemplate::Make(StackManager& stackManager, BoxCollider& bound
         Node& body = avatar.CreateChild("body");
         body.SetLocalPosition({0.0f, kAvatarHeight * 0.5f, 0.0f});
         body.AddComponent<MeshSlot>(std::make_shared<const Mesh>("avatar"));
-        body.AddComponent<MeshRenderer>(AvatarMaterial());
+        body.AddComponent<MeshRenderer>(BodyMaterial());
     });
 }
 
