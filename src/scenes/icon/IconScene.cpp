@@ -98,14 +98,14 @@ void AddCube(cw::Scene& scene) {
 void AddRunner(cw::Scene& scene) {
     cw::Node& runner = scene.CreateNode("IconRunner");
     runner.SetPosition(kRunnerFeet);
+    using cw::templates::AvatarTemplate;
     auto& animator = runner.AddComponent<cw::Animator>();
-    animator.AddState("Push", 0.9f, true);
-    animator.SetBool("Push", true);
+    animator.AddState(AvatarTemplate::kPushState, AvatarTemplate::kPushClip, true);
+    animator.SetBool(AvatarTemplate::kPushState, true);
     cw::Node& body = runner.CreateChild("body");
-    const float height = cw::templates::AvatarTemplate::kHeight;
-    body.SetLocalPosition({0.0f, height * 0.5f, 0.0f});
+    body.SetLocalPosition({0.0f, AvatarTemplate::kHeight * 0.5f, 0.0f});
     body.AddComponent<cw::MeshSlot>(cw::parts::NamedMesh("avatar"));
-    body.AddComponent<cw::MeshRenderer>(cw::templates::AvatarTemplate::BodyMaterial());
+    body.AddComponent<cw::MeshRenderer>(AvatarTemplate::BodyMaterial());
 }
 
 // Quits the application once the scene has settled; the windowed loop then writes the

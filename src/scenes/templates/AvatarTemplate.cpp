@@ -43,7 +43,7 @@ cw::Template AvatarTemplate::Make(StackManager& stackManager, BoxCollider& bound
                                          Vec3{0.0f, kAvatarHeight * 0.5f, 0.0f});
 
         auto& animator = avatar.AddComponent<Animator>();
-        animator.AddState("Push", 0.9f, true);
+        animator.AddState(kPushState, kPushClip, true);
         animator.AddState("Run", 0.7f, true);
         animator.AddState("ReactBack", kReactBackClip, false);
         animator.AddState("Climb", 1.0f, true);

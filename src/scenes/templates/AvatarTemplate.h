@@ -32,6 +32,10 @@ struct AvatarTemplate {
     static constexpr const char* kAvatarName = "Player";
     // The runner's height; its feet stand at the avatar node's origin.
     static constexpr float kHeight = 3.6f;
+    // The pushing state (the one the runner shows behind its stack) and its looping clip's
+    // length, seconds.
+    static constexpr const char* kPushState = "Push";
+    static constexpr float kPushClip = 0.9f;
     // Lengths of the one-shot clips, seconds.
     static constexpr float kJumpClip = 0.8f;
     static constexpr float kReactBackClip = 0.6f;
