@@ -26,6 +26,7 @@
 #include "platform/runtime/World.h"
 #include "platform/services/ResidentMemory.h"
 #include "scenes/art/GameArt.h"
+#include "scenes/icon/IconScene.h"
 #include "scenes/templates/AvatarTemplate.h"
 #include "scenes/templates/CubeTemplate.h"
 #include "scenes/templates/DisplayCubeTemplate.h"
@@ -357,6 +358,10 @@ cw::GameDefinition CubewayGame(std::optional<bool> effects) {
     };
     game.registerArt = art::RegisterGameArt;
     game.setup = [data, effects](cw::Application& app) {
+        if (app.Options().renderIcon) {
+            RegisterIconScene(app, kBootScene);
+            return;
+        }
         data->effects = effects.value_or(!app.Options().headless && !app.Options().noEffects);
         cw::World& world = app.GetWorld();
         templates::ApplyLayerContacts(world.Physics());

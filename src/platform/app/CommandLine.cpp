@@ -217,23 +217,41 @@ std::vector<OptionRow> OptionTable() {
          .excludes = {"--autoplay", "--script", "--headless"}},
         {.name = "--out",
          .valueName = "FILE",
-         .help = "With --render-level: the PNG file to write",
+         .help = "Write the last frame drawn to FILE (a PNG); with --render-level, the map",
          .apply = [](const Given& given, AppOptions& opts) -> std::optional<std::string> {
+             // Checked now, so that a run never ends with its picture unwritable.
              const std::filesystem::path file(given.text);
-             std::error_code ec;
              const std::filesystem::path folder =
                  file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
-             if (given.text.empty()) {
-                 return "--out must name a file, found an empty path";
+             std::error_code ec;
+             if (given.text.empty() || std::filesystem::is_directory(file, ec)) {
+                 return "--out must name a file, found \"" + given.text + "\"";
              }
              if (!std::filesystem::is_directory(folder, ec)) {
-                 return "--out " + given.text + ": the folder " + folder.string() +
-                        " does not exist";
+                 return "--out: the folder " + folder.string() + " does not exist";
              }
              opts.out = file;
              return std::nullopt;
          },
-         .needs = "--render-level"},
+         .excludes = {"--headless"}},
+        {.name = "--render-icon",
+         .valueName = "SIZE",
+         .help = "Draw the game's icon, SIZE x SIZE pixels, into --out and quit",
+         .apply = [](const Given& given, AppOptions& opts) -> std::optional<std::string> {
+             // Sides of an icon, in pixels: launchers ask for 16 to 512 (1024 for the largest
+             // stores).
+             auto fault = WholeNumber<int>(&AppOptions::renderIcon, 16, 1024)(given, opts);
+             if (!fault) {
+                 // The icon is a square window's frame, drawn in fixed steps.
+                 opts.windowWidth = *opts.renderIcon;
+                 opts.windowHeight = *opts.renderIcon;
+                 opts.fast = true;
+             }
+             return fault;
+         },
+         .needs = "--out",
+         .excludes = {"--headless", "--window", "--fullscreen", "--script", "--autoplay",
+                      "--bench-frames", "--render-level"}},
         {.name = "--bench-frames",
          .valueName = "N",
          .help = "Autoplay N unpaced frames in the window, then print frame timings",
@@ -335,7 +353,8 @@ std::optional<std::pair<int, int>> ParseWindowSize(const std::string& text) {
 }
 
 ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
-    CLI::App cli{"Cubeway: push a stack of numbered cubes, merge them and climb the ladder."};
+    CLI::App cli{"Cubeway: push a stack of numbered cubes, merge them and climb the ladder.",
+                 "cubeway"};
     cli.set_version_flag("--version", std::string("cubeway ") + kVersion);
     // Numbers are taken as text and read by the rows, so that every message names the
     // option's own range and a value too large for its type is refused instead of cut.

@@ -58,10 +58,15 @@ struct AppOptions {
     // --render-level N --out FILE: place level N as a run would and write a map of it
     // seen from above to FILE (a PNG), then quit.
     std::optional<std::int32_t> renderLevel;
-    std::optional<std::filesystem::path> out;
     // Windowed frame benchmark: autoplay this many frames unpaced, then print the frame
     // times, draw calls and start-up time (--bench-frames N; also sets frames and autoplay).
     std::optional<std::int64_t> benchFrames;
+    // Windowed runs: the last frame drawn is written to this PNG when the run ends (--out);
+    // with --render-level, the map is.
+    std::optional<std::filesystem::path> out;
+    // The game draws its icon, SIZE x SIZE pixels, into --out and quits (--render-icon SIZE;
+    // the game decides what the icon shows).
+    std::optional<int> renderIcon;
 };
 
 // Reads a window size written WIDTHxHEIGHT (each 1 to 16384); nothing when malformed.

@@ -6,6 +6,7 @@
 #include "platform/render/gl/GlRenderer.h"
 #include "platform/runtime/World.h"
 #include "platform/services/Log.h"
+#include "platform/services/Printable.h"
 #include "platform/window/FrameBench.h"
 #include "platform/window/FrameScheduler.h"
 #include "platform/window/GameWindow.h"
@@ -255,6 +256,19 @@ void WindowedRun::Run() {
             WaitWhilePaused();
         } else {
             RunDueFrame();
+        }
+    }
+    // --out: the last frame, drawn again (the frame on screen cannot be read back). A map
+    // (--render-level) writes its own picture.
+    if (app_.Options().out && !app_.Options().renderLevel) {
+        const WindowSize drawable = Draw();
+        if (auto failed =
+                CaptureFramebuffer(*app_.Options().out, drawable.width, drawable.height)) {
+            Log().Error("{}", *failed);
+            app_.RequestQuit(1);
+        } else {
+            Log().Info("wrote the last frame ({}x{}) to {}", drawable.width, drawable.height,
+                       Printable(app_.Options().out->string()));
         }
     }
     if (bench_) {

@@ -36,9 +36,11 @@ using cw::WeakRef;
 
 namespace {
 
-constexpr float kAvatarHeight = 3.6f;
+constexpr float kAvatarHeight = AvatarTemplate::kHeight;
 
-std::shared_ptr<Material> AvatarMaterial() {
+} // namespace
+
+std::shared_ptr<Material> AvatarTemplate::BodyMaterial() {
     static const auto material = [] {
         auto m = std::make_shared<Material>("avatar");
         m->SetColor({0.18f, 0.45f, 0.95f, 1.0f});
@@ -47,8 +49,6 @@ std::shared_ptr<Material> AvatarMaterial() {
     }();
     return material;
 }
-
-} // namespace
 
 cw::Template AvatarTemplate::Make(StackManager& stackManager, BoxCollider& bounds) {
     WeakRef<StackManager> manager(&stackManager);
@@ -63,7 +63,7 @@ cw::Template AvatarTemplate::Make(StackManager& stackManager, BoxCollider& bound
         auto& animator = avatar.AddComponent<Animator>();
         using State = E_PLAYER_ANIM_STATE;
         const auto name = [](State state) { return std::string(AnimationStateName(state)); };
-        animator.AddState(name(State::Push), 0.9f, true);
+        animator.AddState(name(State::Push), kPushClip, true);
         animator.AddState(name(State::Run), 0.7f, true);
         animator.AddState(name(State::ReactBack), kReactBackClip, false);
         animator.AddState(name(State::Climb), 1.0f, true);
@@ -96,7 +96,7 @@ cw::Template AvatarTemplate::Make(StackManager& stackManager, BoxCollider& bound
         body.SetLocalPosition({0.0f, kAvatarHeight * 0.5f, 0.0f});
         body.AddComponent<MeshSlot>(
             std::make_shared<const Mesh>(std::string(scenes::art::kAvatarMesh)));
-        body.AddComponent<MeshRenderer>(AvatarMaterial());
+        body.AddComponent<MeshRenderer>(BodyMaterial());
     });
 }
 

@@ -16,8 +16,11 @@
 // ReactBackCallBack.
 #include "platform/runtime/Template.h"
 
+#include <memory>
+
 namespace cw {
 class BoxCollider;
+class Material;
 } // namespace cw
 class StackManager;
 
@@ -29,6 +32,11 @@ struct AvatarTemplate {
     AvatarTemplate() = delete;
     static constexpr const char* kRunRootName = "RunRoot";
     static constexpr const char* kAvatarName = "Player";
+    // The runner's height; its feet stand at the avatar node's origin.
+    static constexpr float kHeight = 3.6f;
+    // The length of the pushing state's looping clip (the state the runner shows behind
+    // its stack), seconds.
+    static constexpr float kPushClip = 0.9f;
     // Lengths of the one-shot clips, seconds.
     static constexpr float kJumpClip = 0.8f;
     static constexpr float kReactBackClip = 0.6f;
@@ -37,6 +45,8 @@ struct AvatarTemplate {
     static constexpr float kAxisSpeed = 12.0f;
     // The run root with the avatar; bounds keeps the avatar inside the platform's lanes.
     static cw::Template Make(StackManager& stackManager, BoxCollider& bounds);
+    // The material the runner's body is drawn in (shared by every avatar and the icon).
+    static std::shared_ptr<cw::Material> BodyMaterial();
 };
 
 // The volume the avatar is kept inside: the platform's lanes, its whole length.

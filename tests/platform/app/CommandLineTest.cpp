@@ -59,18 +59,22 @@ TEST_P(CommandLineErrors, ExitWithStatusTwoAndNameTheProblem) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, CommandLineErrors,
-    testing::Values(BadCase{{"--frames", "0"}, "--frames"},
-                    BadCase{{"--frames", "ten"}, "--frames"}, BadCase{{"--seed", "-3"}, "--seed"},
-                    BadCase{{"--bogus"}, "--bogus"}, BadCase{{"--end-degree", "0"}, "--end-degree"},
-                    BadCase{{"--end-degree", "12"}, "--end-degree"},
-                    BadCase{{"--assets", "/no/such/dir"}, "/no/such/dir"},
-                    BadCase{{"--data-dir"}, "--data-dir"}, BadCase{{"--no-steer"}, "--autoplay"},
-                    BadCase{{"--render-level", "3"}, "--out"},
-                    BadCase{{"--out", "/tmp/map.png"}, "--render-level"},
-                    BadCase{{"--render-level", "3", "--out", "/tmp/m.png", "--autoplay"},
-                            "--autoplay"},
-                    BadCase{{"--render-level", "0", "--out", "/tmp/m.png"},
-                            "--render-level must be at least 1, found 0"}));
+    testing::Values(
+        BadCase{{"--frames", "0"}, "--frames"}, BadCase{{"--frames", "ten"}, "--frames"},
+        BadCase{{"--seed", "-3"}, "--seed"}, BadCase{{"--bogus"}, "--bogus"},
+        BadCase{{"--end-degree", "0"}, "--end-degree"},
+        BadCase{{"--end-degree", "12"}, "--end-degree"},
+        BadCase{{"--assets", "/no/such/dir"}, "/no/such/dir"},
+        BadCase{{"--data-dir"}, "--data-dir"}, BadCase{{"--no-steer"}, "--autoplay"},
+        BadCase{{"--render-level", "3"}, "--out"},
+        BadCase{{"--render-level", "3", "--out", "/tmp/m.png", "--autoplay"}, "--autoplay"},
+        BadCase{{"--render-level", "0", "--out", "/tmp/m.png"},
+                "--render-level must be at least 1, found 0"},
+        BadCase{{"--render-icon", "64"}, "--out"},
+        BadCase{{"--render-icon", "64", "--out", "i.png", "--headless"}, "--headless"},
+        BadCase{{"--render-icon", "64", "--out", "i.png", "--window", "9x9"}, "--window"},
+        BadCase{{"--render-icon", "64", "--out", "i.png", "--autoplay"}, "--autoplay"},
+        BadCase{{"--out", "i.png", "--headless"}, "--headless"}));
 
 // Every numeric option names its own range; values beyond the type are refused, not cut.
 TEST(CommandLine, NumbersOutsideTheirRangeAreRefusedWithThatRange) {
@@ -103,6 +107,12 @@ TEST(CommandLine, NumbersOutsideTheirRangeAreRefusedWithThatRange) {
          "--start-level needs --autoplay: it is a tool for the computer player's runs"},
         {{"--bench-frames", "0"}, "--bench-frames must be at least 1, found 0"},
         {{"--data-dir", ""}, "--data-dir must name a folder, found an empty path"},
+        {{"--render-icon", "15", "--out", "i.png"}, "--render-icon must be at least 16, found 15"},
+        {{"--render-icon", "1025", "--out", "i.png"},
+         "--render-icon must be at most 1024, found 1025"},
+        {{"--out", "/no/such/dir/i.png"}, "--out: the folder /no/such/dir does not exist"},
+        {{"--out", "/tmp"}, "--out must name a file, found \"/tmp\""},
+        {{"--out", ""}, "--out must name a file, found \"\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.args));
@@ -133,6 +143,22 @@ TEST(CommandLine, TheEndsOfEachRangeAreAccepted) {
     EXPECT_EQ(bench.options->benchFrames, 60);
     EXPECT_EQ(bench.options->frames, 60);
     EXPECT_TRUE(bench.options->autoplay);
+}
+
+// The icon is one square frame of the window, drawn in fixed steps.
+TEST(CommandLine, RenderIconDrawsASquareFrameIntoOut) {
+    const auto parsed = Parse({"--render-icon", "256", "--out", "icon.png"});
+    ASSERT_TRUE(parsed.options) << parsed.output;
+    EXPECT_EQ(parsed.options->renderIcon, 256);
+    EXPECT_EQ(parsed.options->out, std::filesystem::path("icon.png"));
+    EXPECT_EQ(parsed.options->windowWidth, 256);
+    EXPECT_EQ(parsed.options->windowHeight, 256);
+    EXPECT_TRUE(parsed.options->fast);
+
+    const auto plain = Parse({"--out", "last.png", "--frames", "5"});
+    ASSERT_TRUE(plain.options) << plain.output;
+    EXPECT_FALSE(plain.options->renderIcon);
+    EXPECT_EQ(plain.options->windowWidth, 540);
 }
 
 TEST(CommandLine, AValueRepeatedInTheMessageIsPrintedEscaped) {

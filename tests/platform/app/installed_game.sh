@@ -38,11 +38,16 @@ deb)
     if command -v lintian >/dev/null; then
         lintian --fail-on error "${debs[0]}" >"$dir/lintian.txt" 2>&1 ||
             { cat "$dir/lintian.txt"; fail "lintian reports an error"; }
+        # A game Debian would ship has its manual page and its icon where launchers look.
+        if grep -E "no-manual-page|icon" "$dir/lintian.txt"; then
+            fail "lintian misses the manual page or the icon"
+        fi
     fi
     dpkg -x "${debs[0]}" "$dir/root" || fail "dpkg -x failed"
     prefix="$dir/root/usr"
     for f in applications/org.cubeway.cubeway.desktop metainfo/org.cubeway.cubeway.metainfo.xml \
-        doc/cubeway/copyright doc/cubeway/changelog.gz; do
+        doc/cubeway/copyright doc/cubeway/changelog.gz man/man6/cubeway.6.gz \
+        icons/hicolor/{64x64,128x128,256x256,512x512}/apps/org.cubeway.cubeway.png; do
         [ -f "$prefix/share/$f" ] || fail "the package has no usr/share/$f"
     done
     ;;
