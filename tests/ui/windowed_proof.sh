@@ -13,7 +13,8 @@
 # scene fully drawn behind it. Every picture is also compared with its committed
 # reference picture (below). Level 1's swipe hand is pictured after the tap, before the
 # first drag and after it, and beside the same moment of a player who has seen it (same
-# seed, same input: the hand is the only difference). Then a short --bench-frames run must print its report and
+# seed, same input: the hand is the only difference), and the pause overlay against the
+# run a moment before and two seconds later. Then a short --bench-frames run must print its report and
 # exit 0.
 #
 # The run's feedback and the reward moment: the merge, the deposit and (in a run steered
@@ -103,6 +104,28 @@ for who in hand hand-seen; do
 done
 [ "$(sqlite3 "$dir/hand/save.db" "SELECT value FROM kv WHERE key = 'tutorial_hand_seen';")" = 1 ] ||
     fail "the drag did not store the swipe hand as seen"
+
+# The pause: Escape during a run opens the settings' switches under PAUSED, and for the
+# two seconds it stays open nothing behind it moves; Escape again goes on.
+mkdir -p "$dir/pause"
+cat >"$dir/pause.txt" <<SCRIPT
+waitfor mainUI
+click BigTapToPlayButton
+wait 3
+screenshot $dir/shots/pause-before.png
+key Escape
+wait 0.2
+expect SettingsTitle PAUSED
+screenshot $dir/shots/pause.png
+wait 2
+screenshot $dir/shots/pause-held.png
+key Escape
+wait 0.2
+expect-hidden SettingsPanel
+quit
+SCRIPT
+timeout 120 "$exe" --script "$dir/pause.txt" --data-dir "$dir/pause" --seed 5 --fast \
+    --window 540x960 >"$dir/pause.out" 2>&1 || { cat "$dir/pause.out"; fail "the pause run failed"; }
 
 # The runner reaches the ladder's foot 5.8 s after the level-end camera takes over (the
 # way from the level end's entry at half speed), whatever the degree; the dance starts
@@ -235,6 +258,13 @@ done
 # before the drag, unlike the same moment of a player who has seen it and unlike the
 # frame after the drag.
 hand_box=(60 760 420 140)
+# The pause overlay over the middle of the screen (the settings window, 880 x 980 canvas
+# units about the centre: the 440 x 490 pixels at x 50, y 215) against the run a moment
+# before; and two seconds into the pause the whole picture is as it was.
+"$check" "$dir/shots/pause.png" 540 960 200 \
+    --differs-in "$dir/shots/pause-before.png" 50 215 440 490 30 || status=1
+"$check" "$dir/shots/pause-held.png" 540 960 200 --matches "$dir/shots/pause.png" 16 1 ||
+    status=1
 "$check" "$dir/shots/hand.png" 540 960 200 --differs-in "$dir/shots/hand-seen.png" \
     "${hand_box[@]}" 8 --differs-in "$dir/shots/hand-dragged.png" "${hand_box[@]}" 8 || status=1
 [ "$status" = 0 ] || fail "a screenshot check failed"
