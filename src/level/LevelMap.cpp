@@ -134,43 +134,59 @@ void LevelMap::Prepare() {
         world.GetServices().application->RequestQuit(1);
         return;
     }
-
     scene->ForEachNode([](cw::Node& node) {
         if (node.GetComponent<cw::Canvas>() != nullptr) {
             node.SetActive(false);
         }
-    });
-    scene->ForEachNode([](cw::Node& node) {
         if (auto* brain = node.GetComponent<cw::CameraBrain>()) {
             brain->defaultBlend.seconds = 0.0f; // every strip is a cut, not a blend
         }
     });
+    MeasureLevel(*scene);
+    CountCubes(*scene, *generator, gm->firstCube.Get());
+    AddCamera(*scene);
+    AddLegend(*scene, *generator);
 
+    width_ = std::max(WindowWidth(), strips_ * kStripWidthUnits * kPixelsPerUnit);
+    height_ = WindowHeight();
+    map_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 3, 0);
+    next_ = -1;
+    asked_ = false;
+    phase_ = Phase::Legend;
+}
+
+float LevelMap::StripUnits() const {
+    return static_cast<float>(WindowHeight() - kLegendPixels) / kPixelsPerUnit;
+}
+
+// The run's extent along z, from the first drawn piece to the last, and the strips it takes.
+void LevelMap::MeasureLevel(cw::Scene& scene) {
     float zMin = std::numeric_limits<float>::max();
     float zMax = std::numeric_limits<float>::lowest();
-    ForEachShownMesh(*scene, [&](cw::Node& node) {
+    ForEachShownMesh(scene, [&](cw::Node& node) {
         // Parked pool cubes wait far off the level, out of the picture.
         if (std::abs(node.Position().x) <= 2.0f * kStripWidthUnits) {
             zMin = std::min(zMin, node.Position().z);
             zMax = std::max(zMax, node.Position().z);
         }
     });
-    const float stripUnits = static_cast<float>(WindowHeight() - kLegendPixels) / kPixelsPerUnit;
     zStart_ = zMin - kMargin;
-    strips_ = std::max(1, static_cast<int>(std::ceil((zMax + kMargin - zStart_) / stripUnits)));
+    strips_ = std::max(1, static_cast<int>(std::ceil((zMax + kMargin - zStart_) / StripUnits())));
+}
 
-    // What the generator placed (the first cube is listed once per gate; it is not one of
-    // the level's loose cubes) and what lies within the strips.
-    const qv::tarn::globalDefines::StackObject* first = gm->firstCube.Get();
+// What the generator placed (the first cube is listed once per gate; it is not one of the
+// level's loose cubes) and what lies within the strips.
+void LevelMap::CountCubes(cw::Scene& scene, const LevelGenerator& generator,
+                          const qv::tarn::globalDefines::StackObject* first) {
     std::set<const void*> placed;
-    for (const auto& cube : generator->allCollectibles) {
+    for (const auto& cube : generator.allCollectibles) {
         if (cube && cube.Get() != first) {
             placed.insert(cube.Get());
         }
     }
     placed_ = static_cast<int>(placed.size());
-    const float zEnd = zStart_ + stripUnits * static_cast<float>(strips_);
-    scene->ForEachNode([&](cw::Node& node) {
+    const float zEnd = zStart_ + StripUnits() * static_cast<float>(strips_);
+    scene.ForEachNode([&](cw::Node& node) {
         const auto* cube = node.GetComponent<qv::tarn::globalDefines::StackObject>();
         if (cube != nullptr && cube != first && node.ActiveInHierarchy() &&
             node.CompareTag(cubeway::tags::kPick) && node.Position().z >= zStart_ &&
@@ -179,16 +195,22 @@ void LevelMap::Prepare() {
             ++drawn_;
         }
     });
+}
 
-    cw::Node& cameraNode = scene->CreateNode("LevelMapCamera");
+// An orthographic camera looking straight down, the run going up the picture.
+void LevelMap::AddCamera(cw::Scene& scene) {
+    cw::Node& cameraNode = scene.CreateNode("LevelMapCamera");
     cameraNode.SetRotation(cw::EulerDegrees({90.0f, 0.0f, 0.0f}));
     auto& camera = cameraNode.AddComponent<cw::VirtualCamera>();
     camera.priority = std::numeric_limits<int>::max();
     camera.orthographicHeight = static_cast<float>(WindowHeight()) / kPixelsPerUnit;
     camera_ = cw::WeakRef<cw::VirtualCamera>(&camera);
     AimAtStrip(0);
+}
 
-    cw::Node& legend = scene->CreateNode("LevelMapLegend");
+// The legend: a dark band across the top of a canvas of its own, four lines of text.
+void LevelMap::AddLegend(cw::Scene& scene, const LevelGenerator& generator) {
+    cw::Node& legend = scene.CreateNode("LevelMapLegend");
     legend.AddComponent<cw::Canvas>();
     cw::Node& band = legend.CreateChild("Band");
     auto& rect = band.AddComponent<cw::RectTransform>();
@@ -202,21 +224,14 @@ void LevelMap::Prepare() {
     band.AddComponent<cw::Image>().color = kLegendBackground;
     const float lineSize = 30.0f * unitsPerPixel;
     AddTextLine(band, fmt::format("Level {}   seed {}", level_, seed_), 0, lineSize);
-    AddTextLine(
-        band, fmt::format("length {}   {} gates", generator->PlatformLength, generator->GateCount),
-        1, lineSize);
-    AddTextLine(band, fmt::format("collectable total {}", generator->totalCollectablePoint), 2,
+    AddTextLine(band,
+                fmt::format("length {}   {} gates", generator.PlatformLength, generator.GateCount),
+                1, lineSize);
+    AddTextLine(band, fmt::format("collectable total {}", generator.totalCollectablePoint), 2,
                 lineSize);
     AddTextLine(band, fmt::format("{} cubes   {} px per unit", placed_, kPixelsPerUnit), 3,
                 lineSize);
     legend_ = cw::WeakRef<cw::Node>(&legend);
-
-    width_ = std::max(WindowWidth(), strips_ * kStripWidthUnits * kPixelsPerUnit);
-    height_ = WindowHeight();
-    map_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 3, 0);
-    next_ = -1;
-    asked_ = false;
-    phase_ = Phase::Legend;
 }
 
 // Puts the camera over a strip: the strip's rows are the picture's rows below the legend.
@@ -225,7 +240,7 @@ void LevelMap::AimAtStrip(int strip) {
     if (camera == nullptr) {
         return;
     }
-    const float stripUnits = static_cast<float>(WindowHeight() - kLegendPixels) / kPixelsPerUnit;
+    const float stripUnits = StripUnits();
     const float halfPicture = static_cast<float>(WindowHeight()) / kPixelsPerUnit * 0.5f;
     const float bottom = zStart_ + stripUnits * static_cast<float>(std::max(strip, 0));
     camera->GetNode().SetPosition({0.0f, kCameraHeight, bottom + halfPicture});

@@ -20,9 +20,14 @@
 
 namespace cw {
 class Node;
+class Scene;
 class VirtualCamera;
 struct FramePicture;
 } // namespace cw
+namespace qv::tarn::globalDefines {
+class StackObject;
+} // namespace qv::tarn::globalDefines
+class LevelGenerator;
 
 class LevelMap final : public cw::Component {
 public:
@@ -45,6 +50,13 @@ public:
 
 private:
     void Prepare();
+    void MeasureLevel(cw::Scene& scene);
+    void CountCubes(cw::Scene& scene, const LevelGenerator& generator,
+                    const qv::tarn::globalDefines::StackObject* first);
+    void AddCamera(cw::Scene& scene);
+    void AddLegend(cw::Scene& scene, const LevelGenerator& generator);
+    // World units along the run that one strip shows.
+    float StripUnits() const;
     void AimAtStrip(int strip);
     void Keep(const cw::FramePicture& picture);
     void Finish();
