@@ -2,6 +2,7 @@
 // after the other, and the level's pay (the model's money formula) counted up from "+0".
 #include "ui/LevelReward.h"
 #include "core/EventManager.h"
+#include "core/GameManager.h"
 #include "platform/ui/Graphic.h"
 #include "ui/GameUiFixture.h"
 #include "ui/MoneyCounter.h"
@@ -75,12 +76,20 @@ TEST(LevelReward, AfterAClaimTheDrawnMoneyCountsUpFromBeforeThePayAsCoinsFly) {
     EventManager::LevelCompleted(6);
     ASSERT_TRUE(game.StepUntil([&] { return game.Shown("LevelCompleted"); }, 3.0));
     game.Click("ClaimFixButton");
-    ASSERT_TRUE(game.StepUntil([&] { return game.Shown("mainUI"); }, 5.0));
+    // The next level's main screen: the reload done and the new level placed (the old
+    // scene, and the counter on it, are gone by then).
+    ASSERT_TRUE(game.StepUntil(
+        [&] {
+            const GameManager* manager = GameManager::instance.Get();
+            return !game.World().IsSceneLoadPending() && manager != nullptr &&
+                   manager->hasGameStarted && game.Shown("mainUI");
+        },
+        5.0));
+    game.StepSeconds(0.2);
     const cw::Node* label = game.Find("MoneyAmount");
     ASSERT_NE(label, nullptr);
     const auto* counter = label->GetComponent<MoneyCounter>();
     ASSERT_NE(counter, nullptr);
-    game.StepSeconds(0.2);
     EXPECT_EQ(counter->Gain(), pay);
     const std::int64_t shown = std::stoll(game.Text("MoneyAmount"));
     EXPECT_GE(shown, 500);
