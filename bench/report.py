@@ -251,6 +251,19 @@ def check(value, ok):
 # ---- the game's own modes -----------------------------------------------------------------
 
 
+def headless_speeds(runs):
+    """The game seconds per wall second of each headless run, and the reason of the last run
+    that gave none (None when every run gave one)."""
+    speeds, failed = [], None
+    for run in runs:
+        speed = parse_headless(run.stdout()) if not run.failure() else None
+        if speed is None:
+            failed = run.failure() or f"no speed line in {run.stdout_path}"
+        else:
+            speeds.append(speed)
+    return speeds, failed
+
+
 def parse_headless(text):
     for line in text.splitlines():
         if line.startswith("game seconds per wall second:"):
@@ -395,13 +408,7 @@ class Report:
                        "(each run).")
         target = "≥ 1000"
         figure = "level simulation speed: game seconds per wall second (start-up included)"
-        speeds, failed = [], None
-        for run in runs:
-            speed = parse_headless(run.stdout()) if not run.failure() else None
-            if speed is None:
-                failed = run.failure() or f"no speed line in {run.stdout_path}"
-            else:
-                speeds.append(speed)
+        speeds, failed = headless_speeds(runs)
         if failed:
             t.failed(figure, failed, target)
         else:
@@ -417,13 +424,7 @@ class Report:
         target = "≥ 3000"
         figure = ("level simulation speed, 20 levels at seed 7: game seconds per wall second "
                   "(start-up included), best run")
-        speeds, failed = [], None
-        for run in runs:
-            speed = parse_headless(run.stdout()) if not run.failure() else None
-            if speed is None:
-                failed = run.failure() or f"no speed line in {run.stdout_path}"
-            else:
-                speeds.append(speed)
+        speeds, failed = headless_speeds(runs)
         if failed:
             t.failed(figure, failed, target)
             return
