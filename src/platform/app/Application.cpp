@@ -164,6 +164,7 @@ std::optional<int> Application::LoadAssets(const GameDefinition& game) {
 
 void Application::CreateServices(const GameDefinition& game) {
     store_ = std::make_unique<Store>(Store::FileIn(dataDir_), game.saveBehind);
+    startup_.Reached("store opened");
     haptics_ = std::make_unique<Haptics>();
     analytics_ = std::make_unique<Analytics>(
         std::make_unique<JsonLinesSink>(dataDir_ / JsonLinesSink::kFileName));
@@ -171,6 +172,7 @@ void Application::CreateServices(const GameDefinition& game) {
 
     input_ = std::make_unique<Input>();
     audio_ = std::make_unique<Audio>(OpenAudioBackend(options_.headless || options_.offscreen));
+    startup_.Reached("audio opened");
 
     world_ = std::make_unique<World>(*random_);
     Services services;
@@ -195,9 +197,11 @@ void Application::CreateServices(const GameDefinition& game) {
 }
 
 std::optional<int> Application::Initialize(const GameDefinition& game) {
+    startup_.Reached("main");
     if (auto failed = OpenDataDir()) {
         return failed;
     }
+    startup_.Reached("data folder");
     // The script is parsed before anything starts, so a syntax error stops start-up.
     std::optional<Script> script;
     if (options_.script) {
@@ -217,6 +221,7 @@ std::optional<int> Application::Initialize(const GameDefinition& game) {
     if (auto failed = LoadAssets(game)) {
         return failed;
     }
+    startup_.Reached("assets loaded");
     CreateServices(game);
 
     if (script) {
@@ -234,6 +239,7 @@ std::optional<int> Application::Initialize(const GameDefinition& game) {
     if (!world_->LoadSceneAsync(game.firstScene)) {
         return 2;
     }
+    startup_.Reached("scenes set up");
     return std::nullopt;
 }
 
@@ -274,9 +280,9 @@ int Application::Run() {
             // Drawn for a file, not for a person: no display is needed.
             setenv("SDL_VIDEODRIVER", "offscreen", 1);
         }
-        const auto failed =
-            RunWindowed(*this, scriptPlayer_.get(),
-                        rendererFactory_ ? rendererFactory_ : DefaultRendererFactory(art_));
+        const auto failed = RunWindowed(*this, scriptPlayer_.get(),
+                                        rendererFactory_ ? rendererFactory_
+                                                         : DefaultRendererFactory(art_, &startup_));
         if (failed) {
             Log().Error("{} (run with --headless to play without a window)", *failed);
             RequestQuit(1);

@@ -15,6 +15,7 @@
 #include "platform/app/CommandLine.h"
 #include "platform/render/FrameRenderer.h"
 #include "platform/runtime/Time.h"
+#include "platform/services/StartupTimeline.h"
 #include "platform/store/DataDir.h"
 #include "platform/store/Store.h"
 #include "platform/window/DebugLines.h"
@@ -135,6 +136,10 @@ public:
     // Called by the window loop when it resumes after such a pause.
     void NotifyResumed();
 
+    // The steps of start-up reached so far, with their times (the frame benchmark prints
+    // them).
+    StartupTimeline& GetStartupTimeline() { return startup_; }
+
     // Milliseconds of wall-clock time since the application was made (the loop's clock,
     // for timing reports; game logic uses game time).
     double WallMilliseconds() const;
@@ -181,6 +186,7 @@ private:
     RendererFactory rendererFactory_;
     std::vector<std::function<void()>> quitHooks_;
     DebugLines debugLines_;
+    StartupTimeline startup_;
     bool quitRequested_ = false;
     bool shutDown_ = false;
     int exitCode_ = 0;

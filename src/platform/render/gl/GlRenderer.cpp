@@ -14,6 +14,7 @@
 #include "platform/render/gl/SceneCollector.h"
 #include "platform/render/gl/SceneLook.h"
 #include "platform/services/Log.h"
+#include "platform/services/StartupTimeline.h"
 
 #include <epoxy/gl.h>
 #include <glm/gtc/matrix_transform.hpp>
@@ -120,8 +121,8 @@ void SetVec3(GLint location, const Vec3& v) {
 
 class GlRenderer final : public FrameRenderer {
 public:
-    explicit GlRenderer(std::shared_ptr<const ArtRegistry> art)
-        : art_(std::move(art)), rig_(art_->poses, art_->figure) {}
+    GlRenderer(std::shared_ptr<const ArtRegistry> art, StartupTimeline* timeline)
+        : art_(std::move(art)), timeline_(timeline), rig_(art_->poses, art_->figure) {}
     ~GlRenderer() override;
     void Prepare() override;
     std::optional<std::string> Initialize() override;
@@ -169,10 +170,14 @@ private:
     void CollectLabels(const FrameView& view);
     void DrawText(const Mat4& viewProjection, const Vec3& eye);
     void Upload(GLuint buffer, const void* data, std::size_t bytes, std::size_t& capacity);
+    void Reached(std::string_view step) const;
 
     const Logger& log_ = GetLogger("render");
     // The game's meshes, poses and particle looks, shared with the application.
     std::shared_ptr<const ArtRegistry> art_;
+    // Where the steps of Initialize are recorded (none: not recorded); the application
+    // that owns it outlives the renderer.
+    StartupTimeline* timeline_;
     gl::SceneLook look_;
     bool ready_ = false;
     int drawCalls_ = 0;
@@ -257,10 +262,12 @@ std::optional<std::string> GlRenderer::Initialize() {
     if (auto error = textProgram_.Build("text", s::kTextVertex, s::kTextFragment)) {
         return error;
     }
+    Reached("3D programs built");
     Prepare();
     if (auto error = atlasLoad_.get()) {
         return error;
     }
+    Reached("glyphs rasterised");
     if (auto error = atlas_->Upload()) {
         return error;
     }
@@ -272,6 +279,7 @@ std::optional<std::string> GlRenderer::Initialize() {
     if (auto error = particles_->Initialize()) {
         return error;
     }
+    Reached("UI and particle programs built");
 
     glGenVertexArrays(1, &skyVao_);
     glGenBuffers(1, &instanceBuffer_);
@@ -313,11 +321,18 @@ std::optional<std::string> GlRenderer::Initialize() {
     glBindBuffer(GL_ARRAY_BUFFER, 0);
 
     WarmUp(1, 1);
+    Reached("3D passes warmed up");
     if (const GLenum error = glGetError(); error != GL_NO_ERROR) {
         return fmt::format("3D renderer setup failed: GL error 0x{:04X}", error);
     }
     ready_ = true;
     return std::nullopt;
+}
+
+void GlRenderer::Reached(std::string_view step) const {
+    if (timeline_ != nullptr) {
+        timeline_->Reached(step);
+    }
 }
 
 GpuMesh& GlRenderer::MeshFor(const Mesh& mesh) {
@@ -749,9 +764,10 @@ void GlRenderer::WarmUp(int width, int height) {
 
 } // namespace
 
-std::unique_ptr<FrameRenderer> MakeGlRenderer(std::shared_ptr<const ArtRegistry> art) {
-    return std::make_unique<GlRenderer>(art ? std::move(art)
-                                            : std::make_shared<const ArtRegistry>());
+std::unique_ptr<FrameRenderer> MakeGlRenderer(std::shared_ptr<const ArtRegistry> art,
+                                              StartupTimeline* timeline) {
+    return std::make_unique<GlRenderer>(
+        art ? std::move(art) : std::make_shared<const ArtRegistry>(), timeline);
 }
 
 } // namespace cw

@@ -13,10 +13,13 @@
 namespace cw {
 
 struct ArtRegistry;
+class StartupTimeline;
 
 // A new GL renderer drawing the game's registered art (a null registry: none, every mesh a
 // unit box); Initialize it with the GL context current, and destroy it while that context
 // is still current (it frees its GL objects).
-std::unique_ptr<FrameRenderer> MakeGlRenderer(std::shared_ptr<const ArtRegistry> art);
+// The steps of its Initialize go into timeline when one is given.
+std::unique_ptr<FrameRenderer> MakeGlRenderer(std::shared_ptr<const ArtRegistry> art,
+                                              StartupTimeline* timeline = nullptr);
 
 } // namespace cw
