@@ -22,6 +22,9 @@ struct GlProfile {
 
 // The profile this build asks for (the one place that decides it).
 GlProfile RequestedGlProfile();
+// Sets SDL's GL attributes for that profile and the window's buffers (SDL's video must be
+// started).
+void SetRequestedGlAttributes();
 
 // A width and a height, in points or pixels.
 struct WindowSize {

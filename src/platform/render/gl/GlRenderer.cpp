@@ -228,6 +228,11 @@ private:
 };
 
 GlRenderer::~GlRenderer() {
+    if (instanceBuffer_ == 0) {
+        // Never initialised (made and prepared, then not used): no GL object, and maybe
+        // no GL context, to free them in.
+        return;
+    }
     for (auto& [name, mesh] : meshes_) {
         glDeleteVertexArrays(1, &mesh.vao);
         glDeleteBuffers(1, &mesh.vertexBuffer);
