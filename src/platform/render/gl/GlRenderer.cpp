@@ -13,6 +13,7 @@
 #include "platform/render/gl/ParticleRenderer.h"
 #include "platform/render/gl/SceneCollector.h"
 #include "platform/render/gl/SceneLook.h"
+#include "platform/runtime/World.h"
 #include "platform/services/Log.h"
 #include "platform/services/StartupTimeline.h"
 
@@ -157,8 +158,16 @@ private:
     void Pack(const gl::MeshDraw& draw);
     // Every 3D pass: opaque meshes, sky, shadows, labels, transparent meshes, particles.
     void DrawScene(const FrameView& view, int width, int height);
-    // Draws each 3D pass once so that its shader variants exist before the first frame.
-    void WarmUp(int width, int height);
+    // The passes the warm-up draws once each, so that their shader variants exist before
+    // a frame draws them.
+    enum class WarmUpStep { OpaqueAndSky, Ui, Transparent, Shadow, Text, Particles };
+    void WarmUp(WarmUpStep step);
+    // The box every warm-up step draws, uploaded once.
+    GpuMesh& WarmUpBox();
+    // Before a frame is drawn: once the first screen has been drawn (a frame with the
+    // scene loads settled), one deferred step per frame; all that are left when a new
+    // scene is on its way.
+    void WarmUpLater(const World& world);
     GpuMesh& MeshFor(const Mesh& mesh);
     GpuMesh UploadMesh(const gl::MeshGeometry& geometry, MeshRole role);
     void DrawSky(const Mat4& viewProjection, const Vec3& eye);
@@ -181,6 +190,9 @@ private:
     gl::SceneLook look_;
     bool ready_ = false;
     int drawCalls_ = 0;
+    // The warm-up steps still to draw, and the frames drawn with the scene loads settled.
+    std::vector<WarmUpStep> deferredWarmUps_;
+    int settledFrames_ = 0;
 
     GlProgram meshProgram_;
     GlProgram skyProgram_;
@@ -325,8 +337,15 @@ std::optional<std::string> GlRenderer::Initialize() {
     glBindVertexArray(0);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
 
-    WarmUp(1, 1);
-    Reached("3D passes warmed up");
+    // What the first screen draws is warmed now; the rest right after it is up, one pass
+    // a frame (WarmUpLater), so the first screen is not kept waiting for passes it does
+    // not draw.
+    WarmUp(WarmUpStep::OpaqueAndSky);
+    WarmUp(WarmUpStep::Ui);
+    // In the order the main screen's first frames come to need them.
+    deferredWarmUps_ = {WarmUpStep::Shadow, WarmUpStep::Particles, WarmUpStep::Transparent,
+                        WarmUpStep::Text};
+    Reached("first screen's passes warmed up");
     if (const GLenum error = glGetError(); error != GL_NO_ERROR) {
         return fmt::format("3D renderer setup failed: GL error 0x{:04X}", error);
     }
@@ -717,6 +736,7 @@ void GlRenderer::Render(World& world, int width, int height) {
     if (!ready_ || width <= 0 || height <= 0) {
         return;
     }
+    WarmUpLater(world);
     collector_.Collect(world, snapshot_);
     // The runner is drawn as posed parts; particles move once per world frame.
     rig_.Expand(world, snapshot_);
@@ -728,43 +748,102 @@ void GlRenderer::Render(World& world, int width, int height) {
     // The UI last, over the whole 3D frame.
     ui_->Draw(world, width, height);
     drawCalls_ += ui_->DrawCalls();
+    if (world.ActiveScene() != nullptr && !world.IsSceneLoadPending()) {
+        ++settledFrames_;
+    }
 }
 
-void GlRenderer::WarmUp(int width, int height) {
-    // One of each 3D pass with the state the game draws it in: an opaque and a blended
-    // box, the sky, a blob shadow on a ground and a glyph quad, all of them far smaller
-    // than a pixel in front of the default camera. The software renderer compiles a
-    // shader variant for each pipeline state at its first draw; drawing them here, before
-    // the first frame, keeps that compiling out of the frames. The frame clears what this
-    // leaves in the back buffer.
+void GlRenderer::WarmUp(WarmUpStep step) {
+    // Each step draws its pass once, in the state the game draws it in, far smaller than
+    // a pixel in front of the default camera in a one-pixel viewport. The software
+    // renderer compiles a shader variant for each pipeline state at its first draw;
+    // drawing them here keeps that compiling out of the frames. A frame clears what this
+    // leaves in the back buffer, so a step runs before a frame is drawn, never after.
     snapshot_ = {};
-    const FrameView view = SetUpCamera(width, height);
-    GpuMesh& box =
-        meshes_.try_emplace(kWarmUpMesh, UploadMesh(gl::BuildFallbackBox(), MeshRole::Cube))
-            .first->second;
+    const FrameView view = SetUpCamera(1, 1);
+    GpuMesh& box = WarmUpBox();
     const Vec3 at = view.eye + view.forward * 5.0f;
     gl::MeshDraw draw;
     draw.model = glm::scale(glm::translate(Mat4{1.0f}, at), Vec3{1e-4f});
     draw.gloss = 0.5f;
     instances_.clear();
-    Pack(draw);
-    draw.base.w = 0.5f;
-    Pack(draw);
-    opaqueBatches_ = {{&box, 0, 1}};
-    transparentBatches_ = {{&box, 1, 1}};
-    grounds_ = {{at - Vec3{1e-4f}, at}};
-    casters_ = {{at + Vec3{0.0f, 1e-4f, 0.0f}, at + Vec3{1e-4f, 2e-4f, 1e-4f}}};
-    casterAlpha_ = {1.0f};
-    DrawScene(view, width, height);
-    text_ = {
-        {at, Vec2{0.0f}, Vec4{1.0f}}, {at, Vec2{0.0f}, Vec4{1.0f}}, {at, Vec2{0.0f}, Vec4{1.0f}}};
-    glEnable(GL_DEPTH_TEST);
-    DrawText(view.viewProjection, view.eye);
-    glDisable(GL_DEPTH_TEST);
+    opaqueBatches_.clear();
+    transparentBatches_.clear();
+    grounds_.clear();
+    casters_.clear();
+    casterAlpha_.clear();
+    switch (step) {
+    case WarmUpStep::OpaqueAndSky:
+        Pack(draw);
+        opaqueBatches_ = {{&box, 0, 1}};
+        DrawScene(view, 1, 1);
+        break;
+    case WarmUpStep::Transparent:
+        draw.base.w = 0.5f;
+        Pack(draw);
+        transparentBatches_ = {{&box, 0, 1}};
+        DrawScene(view, 1, 1);
+        break;
+    case WarmUpStep::Shadow:
+        // A caster just above a ground that holds its centre.
+        grounds_ = {{at - Vec3{1e-4f}, at + Vec3{1e-4f, 0.0f, 1e-4f}}};
+        casters_ = {{at + Vec3{0.0f, 1e-4f, 0.0f}, at + Vec3{1e-4f, 2e-4f, 1e-4f}}};
+        casterAlpha_ = {1.0f};
+        DrawScene(view, 1, 1);
+        break;
+    case WarmUpStep::Text:
+        glViewport(0, 0, 1, 1);
+        text_ = {{at, Vec2{0.0f}, Vec4{1.0f}},
+                 {at, Vec2{0.0f}, Vec4{1.0f}},
+                 {at, Vec2{0.0f}, Vec4{1.0f}}};
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        DrawText(view.viewProjection, view.eye);
+        glDisable(GL_DEPTH_TEST);
+        text_.clear();
+        break;
+    case WarmUpStep::Particles:
+        glViewport(0, 0, 1, 1);
+        particles_->WarmUp(view.viewProjection, view.eye, view.right, view.up, look_, at);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_DEPTH_TEST);
+        break;
+    case WarmUpStep::Ui:
+        ui_->WarmUp(1, 1);
+        break;
+    }
     instances_.clear();
     opaqueBatches_.clear();
     transparentBatches_.clear();
+    grounds_.clear();
+    casters_.clear();
+    casterAlpha_.clear();
     drawCalls_ = 0;
+}
+
+GpuMesh& GlRenderer::WarmUpBox() {
+    const auto found = meshes_.find(kWarmUpMesh);
+    if (found != meshes_.end()) {
+        return found->second;
+    }
+    return meshes_.emplace(kWarmUpMesh, UploadMesh(gl::BuildFallbackBox(), MeshRole::Cube))
+        .first->second;
+}
+
+void GlRenderer::WarmUpLater(const World& world) {
+    if (deferredWarmUps_.empty() || settledFrames_ == 0) {
+        return;
+    }
+    if (world.IsSceneLoadPending()) {
+        // A new scene (the game's, after the main screen) must not compile in its frames.
+        for (const WarmUpStep step : deferredWarmUps_) {
+            WarmUp(step);
+        }
+        deferredWarmUps_.clear();
+        return;
+    }
+    WarmUp(deferredWarmUps_.front());
+    deferredWarmUps_.erase(deferredWarmUps_.begin());
 }
 
 } // namespace

@@ -98,6 +98,15 @@ void GlUiRenderer::Draw(World& world, int width, int height) {
     Submit(width, height);
 }
 
+void GlUiRenderer::WarmUp(int width, int height) {
+    batch_.Clear();
+    const Vec2 centre{static_cast<float>(width) * 0.5f, static_cast<float>(height) * 0.5f};
+    batch_.AddQuad(atlas_->Texture(), UiTransform{}, centre, centre + Vec2{1e-4f}, Vec2{0.0f},
+                   Vec2{0.0f}, Vec4{0.0f});
+    Submit(width, height);
+    batch_.Clear();
+}
+
 void GlUiRenderer::Submit(int width, int height) {
     const std::vector<UiVertex>& vertices = batch_.Vertices();
     if (vertices.empty()) {

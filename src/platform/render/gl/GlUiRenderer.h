@@ -41,6 +41,11 @@ public:
     std::optional<std::string> Initialize(GlyphAtlas& atlas);
     // Draws every active canvas at width x height pixels.
     void Draw(World& world, int width, int height);
+    // Draws one glyph quad far smaller than a pixel with the atlas, in the state Draw uses,
+    // so that the software renderer compiles the pass's shader variant for the atlas
+    // before a frame needs it (each kind of sprite texture still compiles its own when a
+    // frame first draws one).
+    void WarmUp(int width, int height);
     // Draw calls made by the last Draw.
     int DrawCalls() const { return drawCalls_; }
     // Sprite textures uploaded since Initialize.
