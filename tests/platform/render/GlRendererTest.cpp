@@ -350,10 +350,10 @@ std::vector<std::uint8_t> Frame() {
 
 } // namespace
 
-// Once the first screen is up, the passes it did not draw are warmed one per frame
-// before the frame is drawn (shadows, particles, transparent meshes, labels). A still
-// scene with all of them must look the same in every frame: a warm-up step leaving a
-// trace in the picture or GL state behind for the frame would show here.
+// Once the first screen is up, the passes it did not draw (blob shadows, particles) are
+// warmed one per frame before the frame is drawn. A still scene with shadows,
+// transparent meshes and labels must look the same in every frame: a warm-up step
+// leaving a trace in the picture or GL state behind for the frame would show here.
 TEST_F(GlRendererTest, TheWarmUpAfterTheFirstScreenLeavesEveryFrameAsItWas) {
     world.RegisterScene(
         {0, "Still", [](cw::Scene& scene) {

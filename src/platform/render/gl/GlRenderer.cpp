@@ -340,11 +340,13 @@ std::optional<std::string> GlRenderer::Initialize() {
     // What the first screen draws is warmed now; the rest right after it is up, one pass
     // a frame (WarmUpLater), so the first screen is not kept waiting for passes it does
     // not draw.
+    // The main screen shows the platform, the sky, cubes with their number labels, the
+    // sort gate's glass and the UI; blob shadows and particles come in its later frames.
     WarmUp(WarmUpStep::OpaqueAndSky);
+    WarmUp(WarmUpStep::Transparent);
+    WarmUp(WarmUpStep::Text);
     WarmUp(WarmUpStep::Ui);
-    // In the order the main screen's first frames come to need them.
-    deferredWarmUps_ = {WarmUpStep::Shadow, WarmUpStep::Particles, WarmUpStep::Transparent,
-                        WarmUpStep::Text};
+    deferredWarmUps_ = {WarmUpStep::Shadow, WarmUpStep::Particles};
     Reached("first screen's passes warmed up");
     if (const GLenum error = glGetError(); error != GL_NO_ERROR) {
         return fmt::format("3D renderer setup failed: GL error 0x{:04X}", error);
