@@ -13,6 +13,7 @@
 #include "platform/render/gl/ParticleRenderer.h"
 #include "platform/render/gl/SceneCollector.h"
 #include "platform/render/gl/SceneLook.h"
+#include "platform/render/gl/SharedContextWorker.h"
 #include "platform/runtime/World.h"
 #include "platform/services/Log.h"
 #include "platform/services/StartupTimeline.h"
@@ -194,6 +195,10 @@ private:
     std::vector<WarmUpStep> deferredWarmUps_;
     int settledFrames_ = 0;
 
+    // The context the UI's warm-up was compiled in, kept while the renderer lives: the
+    // variants it compiled belong to it. Declared before every owner of GL objects, so
+    // it goes after them (with the renderer's context still current).
+    std::unique_ptr<gl::SharedContextWorker> uiWarmUp_;
     GlProgram meshProgram_;
     GlProgram skyProgram_;
     GlProgram shadowProgram_;
@@ -342,9 +347,17 @@ std::optional<std::string> GlRenderer::Initialize() {
     // not draw.
     // The main screen shows the platform, the sky, cubes with their number labels, the
     // sort gate's glass and the UI; blob shadows and particles come in its later frames.
+    // The UI's variant (its largest) is compiled on a worker in a shared context while
+    // this thread warms the 3D passes; then the UI is drawn here once more for what each
+    // context compiles for itself (a few milliseconds).
+    uiWarmUp_ =
+        gl::SharedContextWorker::Start([ui = ui_.get()] { ui->WarmUpInSharedContext(1, 1); });
     WarmUp(WarmUpStep::OpaqueAndSky);
     WarmUp(WarmUpStep::Transparent);
     WarmUp(WarmUpStep::Text);
+    if (uiWarmUp_) {
+        uiWarmUp_->Join();
+    }
     WarmUp(WarmUpStep::Ui);
     deferredWarmUps_ = {WarmUpStep::Shadow, WarmUpStep::Particles};
     Reached("first screen's passes warmed up");
