@@ -287,7 +287,8 @@ class Report:
         self.game_runs = 1 if args.quick else 3
         self.repetitions = 1 if args.quick else 5
         self.game = Path(args.game).resolve() if args.game else self.build / "src" / "cubeway"
-        self.windowed_only = args.windowed_only
+        self.startup_only = args.startup_only
+        self.windowed_only = args.windowed_only or args.startup_only
         self.results = {}
         self.bench_failures = {}
         self.table = Table()
@@ -601,7 +602,7 @@ class Report:
         env = dict(os.environ)
         env.setdefault("SDL_VIDEODRIVER", "offscreen")
 
-        windowed = WindowedBench(self, run_process, fmt_runs, check)
+        windowed = WindowedBench(self, run_process, fmt_runs, check, self.startup_only)
         if self.windowed_only:
             windowed.measure()
             windowed.rows()
@@ -627,7 +628,8 @@ class Report:
         header = [
             machine,
             f"build: {self.game if self.windowed_only else self.build} "
-            f"({'windowed rows only; ' if self.windowed_only else ''}"
+            f"({'windowed start-up rows only; ' if self.startup_only else ''}"
+            f"{'windowed rows only; ' if self.windowed_only and not self.startup_only else ''}"
             f"{'quick pass: 1 repetition, 1 run each' if self.quick else 'full pass'})",
             f"load average at the end {load_text()}; {took:.0f} s in all; raw outputs in {self.out}",
         ]
@@ -666,6 +668,8 @@ def parse_args(argv):
                    help="one repetition of each benchmark and one run of each game mode")
     p.add_argument("--windowed-only", action="store_true",
                    help="only the windowed rows (real X window, both thread settings)")
+    p.add_argument("--startup-only", action="store_true",
+                   help="only the windowed start-up rows, cold and warm (no frame runs)")
     p.add_argument("--game", help="the game executable to measure (BUILD/src/cubeway)")
     return p.parse_args(argv)
 

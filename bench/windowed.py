@@ -11,7 +11,10 @@ Every figure is measured twice: with llvmpipe's default rasteriser threads (one 
 core) and with LP_NUM_THREADS=2, the nearest thing here to a phone's GPU budget. The
 frame runs use a shader cache filled by a run before them (a warm start); the cold
 start-up runs each start on an empty cache (MESA_SHADER_CACHE_DIR pointed at a new
-folder), so every shader variant is compiled in them.
+folder), so every shader variant is compiled in them. With --startup-only the frame runs
+are left out and the warm start is timed by start-up runs on the filled cache instead
+(quicker, for work on the start-up alone); both modes show each start's timeline (the
+steps of start-up and when each was reached) of its first run.
 """
 
 import os
@@ -91,6 +94,7 @@ def parse(text):
         "draw calls per frame (mean)": "draw_calls",
         "longest frame around a scene reload": "reload_ms",
         "start-up to first drawn main screen": "startup_ms",
+        "start-up timeline": "timeline",
     }
     for line in text.splitlines():
         key, _, rest = line.partition(":")
@@ -118,12 +122,14 @@ def renderer_of(stderr_text):
 class WindowedBench:
     """Runs the windowed measurements and adds their rows to a report's table."""
 
-    def __init__(self, report, run_process, fmt_runs, check):
+    def __init__(self, report, run_process, fmt_runs, check, startup_only=False):
         self.report = report
+        self.startup_only = startup_only
         self.run_process = run_process
         self.fmt_runs = fmt_runs
         self.check = check
-        self.results = []  # (label, frame runs, cold start-up runs, renderer)
+        # (label, frame runs, cold start-up runs, warm start-up runs, renderer)
+        self.results = []
         self.display = None
         self.error = None
 
@@ -164,8 +170,14 @@ class WindowedBench:
                 warm.mkdir(parents=True)
                 # Fills the cache the frame runs start from.
                 self.one(f"{tag}-prime", STARTUP_ARGS, self.env_for(screen.display, extra, warm))
-                frames = [self.one(f"{tag}-{i}", ARGS, self.env_for(screen.display, extra, warm))
-                          for i in range(1, r.game_runs + 1)]
+                frames, warm_starts = [], []
+                for i in range(1, r.game_runs + 1):
+                    if self.startup_only:
+                        warm_starts.append(self.one(f"{tag}-warm-{i}", STARTUP_ARGS,
+                                                    self.env_for(screen.display, extra, warm)))
+                    else:
+                        frames.append(self.one(f"{tag}-{i}", ARGS,
+                                               self.env_for(screen.display, extra, warm)))
                 cold = []
                 for i in range(1, r.game_runs + 1):
                     cache = r.out / "shader-cache" / f"{tag}-cold-{i}"
@@ -174,8 +186,10 @@ class WindowedBench:
                     cold.append(self.one(f"{tag}-cold-{i}", STARTUP_ARGS,
                                          self.env_for(screen.display, extra, cache)))
                 renderer = next((renderer_of(run.stderr_path.read_text(errors="replace"))
-                                 for run in frames if not run.failure()), None)
-                self.results.append((label, frames, cold, renderer or "not seen in the log"))
+                                 for run in frames + warm_starts + cold if not run.failure()),
+                                None)
+                self.results.append((label, frames, cold, warm_starts,
+                                     renderer or "not seen in the log"))
 
     def rows(self):
         t = self.report.table
@@ -190,12 +204,15 @@ class WindowedBench:
             f"runs (`--bench-frames {STARTUP_FRAMES}`) each from an empty one; shown as median "
             f"(each run). SDL's offscreen driver is not measured: its swap returns before the "
             f"frame is drawn.")
-        for label, frames, cold, renderer in self.results:
+        if self.startup_only:
+            t.notes.append(f"start-up only: the warm starts are `--bench-frames {STARTUP_FRAMES}` "
+                           f"runs on the cache a first run filled, no frame runs.")
+        for label, frames, cold, warm_starts, renderer in self.results:
             t.section(f"windowed game, real X window, software renderer, {label}")
             t.notes.append(f"windowed, {label}: GL driver {renderer}.")
-            self.section_rows(frames, cold)
+            self.section_rows(frames, cold, warm_starts or frames)
 
-    def section_rows(self, frames, cold):
+    def section_rows(self, frames, cold, warm):
         t = self.report.table
         ms = lambda v: f"{v:.2f} ms"  # noqa: E731
         whole = lambda v: f"{v:.0f} ms"  # noqa: E731
@@ -217,17 +234,25 @@ class WindowedBench:
             t.add(figure, measured, target,
                   self.check(statistics.median(values), ok) if ok else "—")
 
-        row("frame time median (update + render + drawn)", frames, "median_ms", "≤ 6 ms",
-            lambda v: v <= 6, ms)
-        row("frame time 99th percentile", frames, "p99_ms", "≤ 12 ms", lambda v: v <= 12, ms)
-        row("longest frame around a scene reload", frames, "reload_ms", "≤ 33 ms",
-            lambda v: v <= 33, ms, note_from_text=True)
-        row("draw calls per frame (mean)", frames, "draw_calls", "≤ 60", lambda v: v <= 60,
-            lambda v: f"{v:.1f}")
+        if frames:
+            row("frame time median (update + render + drawn)", frames, "median_ms", "≤ 6 ms",
+                lambda v: v <= 6, ms)
+            row("frame time 99th percentile", frames, "p99_ms", "≤ 12 ms", lambda v: v <= 12,
+                ms)
+            row("longest frame around a scene reload", frames, "reload_ms", "≤ 33 ms",
+                lambda v: v <= 33, ms, note_from_text=True)
+            row("draw calls per frame (mean)", frames, "draw_calls", "≤ 60",
+                lambda v: v <= 60, lambda v: f"{v:.1f}")
         row("start-up to the first drawn main screen, cold shader cache", cold, "startup_ms",
             "≤ 400 ms", lambda v: v <= 400, whole)
-        row("start-up to the first drawn main screen, warm shader cache", frames, "startup_ms",
+        row("start-up to the first drawn main screen, warm shader cache", warm, "startup_ms",
             "≤ 200 ms", lambda v: v <= 200, whole)
-        row("longest frame of the whole run", frames, "longest_ms", "—", None, ms,
-            note_from_text=True)
-        self.report.memory_row(f"peak resident memory, windowed ({FRAMES} frames)", frames)
+        for kind, runs in (("cold", cold), ("warm", warm)):
+            timeline = next((parse(run.stdout()).get("timeline_text") for run in runs
+                             if not run.failure()), None)
+            t.add(f"start-up timeline, {kind} shader cache (first run; ms since process start)",
+                  timeline or "not printed", "—", "—")
+        if frames:
+            row("longest frame of the whole run", frames, "longest_ms", "—", None, ms,
+                note_from_text=True)
+            self.report.memory_row(f"peak resident memory, windowed ({FRAMES} frames)", frames)

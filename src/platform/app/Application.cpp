@@ -15,12 +15,14 @@
 #include "platform/store/DataDir.h"
 #include "platform/store/DataDirLock.h"
 #include "platform/store/Store.h"
+#include "platform/window/VideoStart.h"
 #include "platform/window/WindowedLoop.h"
 
 #include <SDL.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <future>
 #include <iostream>
 #include <thread>
 
@@ -162,8 +164,35 @@ std::optional<int> Application::LoadAssets(const GameDefinition& game) {
     return std::nullopt;
 }
 
+std::optional<int> Application::LoadAssetsBesideVideo(const GameDefinition& game) {
+    if (options_.headless) {
+        return LoadAssets(game);
+    }
+    if (options_.offscreen && std::getenv("SDL_VIDEODRIVER") == nullptr) {
+        // Drawn for a file, not for a person: no display is needed. Set before the worker
+        // starts, as the environment may not change while another thread reads it.
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    }
+    // The log is not shared between threads: while the worker loads (and logs), this
+    // thread only starts SDL's video and loads the GL driver, which log nothing.
+    auto loading = std::async(std::launch::async, [this, &game] {
+        std::optional<int> failed = LoadAssets(game);
+        if (!failed) {
+            // The default renderer's fonts are read and rasterised from here on, beside the
+            // driver loading too.
+            preparedRenderer_ = DefaultRendererFactory(art_, &startup_)();
+            preparedRenderer_->Prepare();
+        }
+        return failed;
+    });
+    videoStart_ = VideoStart::Begin();
+    startup_.Reached("GL driver loaded");
+    return loading.get();
+}
+
 void Application::CreateServices(const GameDefinition& game) {
     store_ = std::make_unique<Store>(Store::FileIn(dataDir_), game.saveBehind);
+    startup_.Reached("store opened");
     haptics_ = std::make_unique<Haptics>();
     analytics_ = std::make_unique<Analytics>(
         std::make_unique<JsonLinesSink>(dataDir_ / JsonLinesSink::kFileName));
@@ -171,6 +200,7 @@ void Application::CreateServices(const GameDefinition& game) {
 
     input_ = std::make_unique<Input>();
     audio_ = std::make_unique<Audio>(OpenAudioBackend(options_.headless || options_.offscreen));
+    startup_.Reached("audio opened");
 
     world_ = std::make_unique<World>(*random_);
     Services services;
@@ -195,9 +225,11 @@ void Application::CreateServices(const GameDefinition& game) {
 }
 
 std::optional<int> Application::Initialize(const GameDefinition& game) {
+    startup_.Reached("main");
     if (auto failed = OpenDataDir()) {
         return failed;
     }
+    startup_.Reached("data folder");
     // The script is parsed before anything starts, so a syntax error stops start-up.
     std::optional<Script> script;
     if (options_.script) {
@@ -214,9 +246,10 @@ std::optional<int> Application::Initialize(const GameDefinition& game) {
     random_ = std::make_unique<Random>(seed);
     Log().Info("cubeway {} starting; random seed {} (repeat with --seed {})", kVersion, seed, seed);
 
-    if (auto failed = LoadAssets(game)) {
+    if (auto failed = LoadAssetsBesideVideo(game)) {
         return failed;
     }
+    startup_.Reached("assets loaded");
     CreateServices(game);
 
     if (script) {
@@ -234,6 +267,7 @@ std::optional<int> Application::Initialize(const GameDefinition& game) {
     if (!world_->LoadSceneAsync(game.firstScene)) {
         return 2;
     }
+    startup_.Reached("scenes set up");
     return std::nullopt;
 }
 
@@ -270,18 +304,21 @@ void Application::StepFrame() {
 
 int Application::Run() {
     if (!options_.headless) {
-        if (options_.offscreen && std::getenv("SDL_VIDEODRIVER") == nullptr) {
-            // Drawn for a file, not for a person: no display is needed.
-            setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        RendererFactory factory = rendererFactory_;
+        if (!factory) {
+            factory = [this] {
+                return preparedRenderer_ ? std::move(preparedRenderer_)
+                                         : DefaultRendererFactory(art_, &startup_)();
+            };
         }
-        const auto failed =
-            RunWindowed(*this, scriptPlayer_.get(),
-                        rendererFactory_ ? rendererFactory_ : DefaultRendererFactory(art_));
+        const auto failed = RunWindowed(*this, scriptPlayer_.get(), factory);
         if (failed) {
             Log().Error("{} (run with --headless to play without a window)", *failed);
             RequestQuit(1);
         }
         Shutdown();
+        // After the window has gone: the window held the video and the driver too.
+        videoStart_.reset();
         return exitCode_;
     }
     using Clock = std::chrono::steady_clock;

@@ -7,7 +7,9 @@
 // Start-up order: command line, data directory, log file, the game's art (meshes, poses
 // and particle looks registered and checked), the game's authored data (checked before
 // the store is opened, so bad data never touches a save), the store, the world and the
-// game's scenes, then the first scene is loaded.
+// game's scenes, then the first scene is loaded. A windowed run reads the art and the
+// data on a worker thread while the main thread starts SDL's video and loads the GL
+// driver; its window opens in Run, so bad data stops the game before any window shows.
 //
 // Every frame the input takes the events its source received since the previous frame
 // (Input::BeginFrame) right before World::Frame, so the whole frame sees one fixed input
@@ -15,6 +17,7 @@
 #include "platform/app/CommandLine.h"
 #include "platform/render/FrameRenderer.h"
 #include "platform/runtime/Time.h"
+#include "platform/services/StartupTimeline.h"
 #include "platform/store/DataDir.h"
 #include "platform/store/Store.h"
 #include "platform/window/DebugLines.h"
@@ -40,6 +43,7 @@ class Input;
 class Random;
 class Resources;
 class ScriptPlayer;
+class VideoStart;
 class World;
 
 // Makes the renderer that draws the world into the window (called once the window's GL
@@ -135,6 +139,10 @@ public:
     // Called by the window loop when it resumes after such a pause.
     void NotifyResumed();
 
+    // The steps of start-up reached so far, with their times (the frame benchmark prints
+    // them).
+    StartupTimeline& GetStartupTimeline() { return startup_; }
+
     // Milliseconds of wall-clock time since the application was made (the loop's clock,
     // for timing reports; game logic uses game time).
     double WallMilliseconds() const;
@@ -152,6 +160,9 @@ private:
     std::optional<int> OpenDataDir();
     // Finds the asset folder and loads the game's authored data (before any save opens).
     std::optional<int> LoadAssets(const GameDefinition& game);
+    // LoadAssets; for a windowed run on a worker thread while this one starts SDL's video
+    // and loads the GL driver (the window opens later, after the data has been checked).
+    std::optional<int> LoadAssetsBesideVideo(const GameDefinition& game);
     // Opens the store and makes the services, the world and their clocks.
     void CreateServices(const GameDefinition& game);
     void Shutdown();
@@ -174,6 +185,12 @@ private:
     std::unique_ptr<Input> input_;
     std::unique_ptr<Audio> audio_;
     std::unique_ptr<World> world_;
+    // SDL's video and the GL driver, started while the assets load (windowed runs); the
+    // window holds its own share of both.
+    std::unique_ptr<VideoStart> videoStart_;
+    // The default renderer, made and prepared (fonts read) while the GL driver loads;
+    // taken by the window unless another renderer factory is set.
+    std::unique_ptr<FrameRenderer> preparedRenderer_;
     std::shared_ptr<ScriptPlayer> scriptPlayer_;
     FrameCaptured frameCapture_;
     std::vector<std::pair<int, std::function<void()>>> resumeListeners_;
@@ -181,6 +198,7 @@ private:
     RendererFactory rendererFactory_;
     std::vector<std::function<void()>> quitHooks_;
     DebugLines debugLines_;
+    StartupTimeline startup_;
     bool quitRequested_ = false;
     bool shutDown_ = false;
     int exitCode_ = 0;

@@ -1,19 +1,15 @@
 #include "platform/window/FrameBench.h"
 
+#include "platform/services/StartupTimeline.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <numeric>
 
 namespace cw {
-namespace {
-
-const FrameBench::Clock::time_point kProcessStart = FrameBench::Clock::now();
-
-} // namespace
-
 FrameBench::Clock::time_point FrameBench::ProcessStart() {
-    return kProcessStart;
+    return StartupTimeline::ProcessStart();
 }
 
 double FrameBench::MillisecondsBetween(Clock::time_point from, Clock::time_point to) {
@@ -42,7 +38,7 @@ void FrameBench::SceneLoaded(std::int64_t frame) {
 
 void FrameBench::FrameShown(bool sceneLoadPending) {
     if (!firstMainScreenMilliseconds_ && sceneLoaded_ && !sceneLoadPending) {
-        firstMainScreenMilliseconds_ = MillisecondsBetween(kProcessStart, Clock::now());
+        firstMainScreenMilliseconds_ = MillisecondsBetween(ProcessStart(), Clock::now());
     }
 }
 

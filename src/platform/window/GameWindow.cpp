@@ -1,6 +1,7 @@
 #include "platform/window/GameWindow.h"
 
 #include "platform/services/Log.h"
+#include "platform/services/StartupTimeline.h"
 
 #include <SDL.h>
 #include <epoxy/gl.h>
@@ -42,13 +43,7 @@ GlProfile RequestedGlProfile() {
 #endif
 }
 
-std::unique_ptr<GameWindow> GameWindow::Open(const WindowSettings& settings, std::string& error) {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        error = std::string("cannot start SDL's video: ") + SDL_GetError();
-        return nullptr;
-    }
-    std::unique_ptr<GameWindow> window(new GameWindow());
-
+void SetRequestedGlAttributes() {
     const GlProfile profile = RequestedGlProfile();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
                         profile.es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
@@ -59,6 +54,24 @@ std::unique_ptr<GameWindow> GameWindow::Open(const WindowSettings& settings, std
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+}
+
+std::unique_ptr<GameWindow> GameWindow::Open(const WindowSettings& settings, std::string& error,
+                                             StartupTimeline* timeline) {
+    const auto reached = [timeline](std::string_view step) {
+        if (timeline != nullptr) {
+            timeline->Reached(step);
+        }
+    };
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        error = std::string("cannot start SDL's video: ") + SDL_GetError();
+        return nullptr;
+    }
+    reached("video started");
+    std::unique_ptr<GameWindow> window(new GameWindow());
+
+    const GlProfile profile = RequestedGlProfile();
+    SetRequestedGlAttributes();
 
     const StartDisplay display = ReadStartDisplay();
     const bool fullscreen = StartsFullscreen(settings, display);
@@ -78,6 +91,7 @@ std::unique_ptr<GameWindow> GameWindow::Open(const WindowSettings& settings, std
         error = std::string("cannot open the window: ") + SDL_GetError();
         return nullptr;
     }
+    reached("window open");
     window->context_ = SDL_GL_CreateContext(window->window_);
     if (window->context_ == nullptr) {
         error = fmt::format("cannot create an OpenGL{} {}.{} context: {}", profile.es ? " ES" : "",
@@ -88,6 +102,7 @@ std::unique_ptr<GameWindow> GameWindow::Open(const WindowSettings& settings, std
         error = std::string("cannot make the OpenGL context current: ") + SDL_GetError();
         return nullptr;
     }
+    reached("GL context current");
     if (SDL_GL_SetSwapInterval(0) != 0) {
         Log().Warning("Window: cannot turn vsync off ({}); frames may wait for the display",
                       SDL_GetError());

@@ -10,6 +10,8 @@ struct SDL_Window;
 
 namespace cw {
 
+class StartupTimeline;
+
 // The OpenGL flavour the context asks for: desktop GL 3.3 core, or GLES 3.0 on
 // platforms that only have GLES. Shaders are written once for both.
 struct GlProfile {
@@ -20,6 +22,9 @@ struct GlProfile {
 
 // The profile this build asks for (the one place that decides it).
 GlProfile RequestedGlProfile();
+// Sets SDL's GL attributes for that profile and the window's buffers (SDL's video must be
+// started).
+void SetRequestedGlAttributes();
 
 // A width and a height, in points or pixels.
 struct WindowSize {
@@ -58,7 +63,9 @@ class GameWindow {
 public:
     // Starts SDL's video subsystem, opens the window and makes its GL context current
     // with vsync off (the loop paces itself). Returns nullptr and sets error on failure.
-    static std::unique_ptr<GameWindow> Open(const WindowSettings& settings, std::string& error);
+    // Its steps (video, window, context) go into timeline when one is given.
+    static std::unique_ptr<GameWindow> Open(const WindowSettings& settings, std::string& error,
+                                            StartupTimeline* timeline = nullptr);
     // Destroys the context and the window and stops the video subsystem.
     ~GameWindow();
     GameWindow(const GameWindow&) = delete;

@@ -19,6 +19,7 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <cstdio>
 #include <thread>
 
 namespace cw {
@@ -102,13 +103,15 @@ std::optional<std::string> WindowedRun::Open(const RendererFactory& makeRenderer
     }
     renderer_->Prepare(); // overlaps the window's start-up
     std::string error;
-    window_ = GameWindow::Open(settings, error);
+    StartupTimeline& timeline = app_.GetStartupTimeline();
+    window_ = GameWindow::Open(settings, error, &timeline);
     if (!window_) {
         return error;
     }
     if (auto failed = renderer_->Initialize()) {
         return "the renderer cannot start: " + *failed;
     }
+    timeline.Reached("renderer ready");
     bridge_ = std::make_unique<SdlEventBridge>(*window_, app_.GetInput().Source());
     bridge_->SetFocusLossPauses(script_ == nullptr && !options.benchFrames);
     bridge_->SendScreenSize();
@@ -187,7 +190,14 @@ void WindowedRun::Frame() {
         // Timed until drawn: the swap may return before the renderer has drawn.
         window_->WaitUntilDrawn();
         bench_->EndFrame(renderer_->DrawCalls());
+        const bool wasUp = bench_->StartUpMilliseconds().has_value();
         bench_->FrameShown(world_.IsSceneLoadPending());
+        if (frames_ == 1) {
+            app_.GetStartupTimeline().Reached("first frame drawn");
+        }
+        if (!wasUp && bench_->StartUpMilliseconds()) {
+            app_.GetStartupTimeline().Reached("main screen drawn");
+        }
     }
 #if CUBEWAY_DEBUG_OVERLAY
     if (overlay_) {
@@ -273,13 +283,16 @@ void WindowedRun::Run() {
     }
     if (bench_) {
         bench_->Print();
+        std::printf("start-up timeline: %s\n", app_.GetStartupTimeline().Text().c_str());
+        std::fflush(stdout);
     }
 }
 
 } // namespace
 
-RendererFactory DefaultRendererFactory(std::shared_ptr<const ArtRegistry> art) {
-    return [art = std::move(art)] { return MakeGlRenderer(art); };
+RendererFactory DefaultRendererFactory(std::shared_ptr<const ArtRegistry> art,
+                                       StartupTimeline* timeline) {
+    return [art = std::move(art), timeline] { return MakeGlRenderer(art, timeline); };
 }
 
 std::optional<std::string> RunWindowed(Application& app, ScriptPlayer* script,

@@ -20,10 +20,13 @@ namespace cw {
 
 class ScriptPlayer;
 struct ArtRegistry;
+class StartupTimeline;
 
 // The renderer a windowed run uses when the game gives none: the GL renderer, drawing the
 // game's registered art.
-RendererFactory DefaultRendererFactory(std::shared_ptr<const ArtRegistry> art);
+// Its start-up steps go into timeline when one is given.
+RendererFactory DefaultRendererFactory(std::shared_ptr<const ArtRegistry> art,
+                                       StartupTimeline* timeline = nullptr);
 
 // Runs app in a window until a quit is requested or the frame limit is reached. While
 // it runs, script (when given) writes its screenshots from the window. Returns an error

@@ -338,3 +338,57 @@ TEST_F(GlRendererTest, EveryShaderCompilesInBothDialectsAndABrokenOneNamesItsPro
 }
 
 } // namespace
+
+namespace {
+
+// Every pixel of the frame drawn last, RGBA rows bottom-first.
+std::vector<std::uint8_t> Frame() {
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(kSize * kSize * 4));
+    glReadPixels(0, 0, kSize, kSize, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    return pixels;
+}
+
+} // namespace
+
+// Once the first screen is up, the passes it did not draw (blob shadows, particles) are
+// warmed one per frame before the frame is drawn. A still scene with shadows,
+// transparent meshes and labels must look the same in every frame: a warm-up step
+// leaving a trace in the picture or GL state behind for the frame would show here.
+TEST_F(GlRendererTest, TheWarmUpAfterTheFirstScreenLeavesEveryFrameAsItWas) {
+    world.RegisterScene(
+        {0, "Still", [](cw::Scene& scene) {
+             cw::Node& camera = scene.CreateNode("camera");
+             camera.SetPosition({0.0f, 10.0f, -10.0f});
+             camera.SetEulerAngles({45.0f, 0.0f, 0.0f});
+             camera.AddComponent<cw::CameraBrain>();
+             const auto mesh = [&scene](const std::string& name, const Vec3& at, const Vec3& scale,
+                                        const Vec4& color) {
+                 cw::Node& node = scene.CreateNode(name);
+                 node.SetPosition(at);
+                 node.SetLocalScale(scale);
+                 node.AddComponent<cw::MeshSlot>(std::make_shared<const cw::Mesh>(name));
+                 auto material = std::make_shared<cw::Material>(name);
+                 material->SetColor(color);
+                 node.AddComponent<cw::MeshRenderer>(material);
+             };
+             mesh("platform", {0.0f, -0.5f, 0.0f}, {40.0f, 1.0f, 40.0f}, {0.9f, 0.9f, 0.9f, 1.0f});
+             mesh("cube_rank_0", {0.0f, 3.0f, 0.0f}, Vec3{1.8f}, {1.0f, 0.0f, 0.0f, 1.0f});
+             mesh("cube_rank_0", {2.5f, 1.0f, 0.0f}, Vec3{1.5f}, {0.0f, 0.0f, 1.0f, 0.5f});
+             cw::Node& label = scene.CreateNode("label");
+             label.SetPosition({-2.5f, 1.5f, 0.0f});
+             label.SetEulerAngles({0.0f, 180.0f, 0.0f});
+             label.AddComponent<cw::TextLabel>("8", 1.5f, Vec4{0.0f, 1.0f, 0.0f, 1.0f});
+         }});
+    ASSERT_TRUE(world.LoadSceneAsync(0));
+    while (world.ActiveScene() == nullptr || world.IsSceneLoadPending()) {
+        world.Frame(world.GetTime().TargetFrameTicks());
+    }
+    Draw(); // the first screen: no step has run yet
+    const std::vector<std::uint8_t> first = Frame();
+    const int drawCalls = renderer->DrawCalls();
+    for (int frame = 2; frame <= 8; ++frame) {
+        Draw();
+        EXPECT_EQ(renderer->DrawCalls(), drawCalls) << "frame " << frame;
+        EXPECT_TRUE(Frame() == first) << "frame " << frame << " differs from the first";
+    }
+}

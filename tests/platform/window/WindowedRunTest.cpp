@@ -186,3 +186,22 @@ TEST_F(WindowedRun, AFailingRendererStopsTheRunWithAnError) {
 }
 
 } // namespace
+
+// A windowed start reads the authored data on a worker thread while the GL driver loads;
+// bad data still stops it with status 2 and its message, before the store or any scene
+// is made and before a window opens (Run is never reached).
+TEST_F(WindowedRun, BadDataStopsAWindowedStartBeforeTheWindowOpens) {
+    cw::GameDefinition game;
+    bool setUp = false;
+    game.loadData = [](cw::Resources&) -> std::optional<std::string> {
+        return "levels.json: level 3: field \"gates\" is missing";
+    };
+    game.setup = [&setUp](cw::Application&) { setUp = true; };
+    const cw::LogCapture log;
+    app = std::make_unique<cw::Application>(options);
+    EXPECT_EQ(app->Initialize(game), 2);
+    EXPECT_TRUE(
+        log.Contains(cw::LogLevel::Error, "levels.json: level 3: field \"gates\" is missing"));
+    EXPECT_FALSE(setUp);
+    EXPECT_FALSE(std::filesystem::exists(cw::Store::FileIn(*options.dataDir)));
+}

@@ -13,7 +13,10 @@
 #include "platform/render/gl/ParticleRenderer.h"
 #include "platform/render/gl/SceneCollector.h"
 #include "platform/render/gl/SceneLook.h"
+#include "platform/render/gl/SharedContextWorker.h"
+#include "platform/runtime/World.h"
 #include "platform/services/Log.h"
+#include "platform/services/StartupTimeline.h"
 
 #include <epoxy/gl.h>
 #include <glm/gtc/matrix_transform.hpp>
@@ -120,8 +123,8 @@ void SetVec3(GLint location, const Vec3& v) {
 
 class GlRenderer final : public FrameRenderer {
 public:
-    explicit GlRenderer(std::shared_ptr<const ArtRegistry> art)
-        : art_(std::move(art)), rig_(art_->poses, art_->figure) {}
+    GlRenderer(std::shared_ptr<const ArtRegistry> art, StartupTimeline* timeline)
+        : art_(std::move(art)), timeline_(timeline), rig_(art_->poses, art_->figure) {}
     ~GlRenderer() override;
     void Prepare() override;
     std::optional<std::string> Initialize() override;
@@ -156,8 +159,16 @@ private:
     void Pack(const gl::MeshDraw& draw);
     // Every 3D pass: opaque meshes, sky, shadows, labels, transparent meshes, particles.
     void DrawScene(const FrameView& view, int width, int height);
-    // Draws each 3D pass once so that its shader variants exist before the first frame.
-    void WarmUp(int width, int height);
+    // The passes the warm-up draws once each, so that their shader variants exist before
+    // a frame draws them.
+    enum class WarmUpStep { OpaqueAndSky, Ui, Transparent, Shadow, Text, Particles };
+    void WarmUp(WarmUpStep step);
+    // The box every warm-up step draws, uploaded once.
+    GpuMesh& WarmUpBox();
+    // Before a frame is drawn: once the first screen has been drawn (a frame with the
+    // scene loads settled), one deferred step per frame; all that are left when a new
+    // scene is on its way.
+    void WarmUpLater(const World& world);
     GpuMesh& MeshFor(const Mesh& mesh);
     GpuMesh UploadMesh(const gl::MeshGeometry& geometry, MeshRole role);
     void DrawSky(const Mat4& viewProjection, const Vec3& eye);
@@ -169,14 +180,25 @@ private:
     void CollectLabels(const FrameView& view);
     void DrawText(const Mat4& viewProjection, const Vec3& eye);
     void Upload(GLuint buffer, const void* data, std::size_t bytes, std::size_t& capacity);
+    void Reached(std::string_view step) const;
 
     const Logger& log_ = GetLogger("render");
     // The game's meshes, poses and particle looks, shared with the application.
     std::shared_ptr<const ArtRegistry> art_;
+    // Where the steps of Initialize are recorded (none: not recorded); the application
+    // that owns it outlives the renderer.
+    StartupTimeline* timeline_;
     gl::SceneLook look_;
     bool ready_ = false;
     int drawCalls_ = 0;
+    // The warm-up steps still to draw, and the frames drawn with the scene loads settled.
+    std::vector<WarmUpStep> deferredWarmUps_;
+    int settledFrames_ = 0;
 
+    // The context the UI's warm-up was compiled in, kept while the renderer lives: the
+    // variants it compiled belong to it. Declared before every owner of GL objects, so
+    // it goes after them (with the renderer's context still current).
+    std::unique_ptr<gl::SharedContextWorker> uiWarmUp_;
     GlProgram meshProgram_;
     GlProgram skyProgram_;
     GlProgram shadowProgram_;
@@ -223,6 +245,11 @@ private:
 };
 
 GlRenderer::~GlRenderer() {
+    if (instanceBuffer_ == 0) {
+        // Never initialised (made and prepared, then not used): no GL object, and maybe
+        // no GL context, to free them in.
+        return;
+    }
     for (auto& [name, mesh] : meshes_) {
         glDeleteVertexArrays(1, &mesh.vao);
         glDeleteBuffers(1, &mesh.vertexBuffer);
@@ -257,10 +284,12 @@ std::optional<std::string> GlRenderer::Initialize() {
     if (auto error = textProgram_.Build("text", s::kTextVertex, s::kTextFragment)) {
         return error;
     }
+    Reached("3D programs built");
     Prepare();
     if (auto error = atlasLoad_.get()) {
         return error;
     }
+    Reached("glyphs rasterised");
     if (auto error = atlas_->Upload()) {
         return error;
     }
@@ -272,6 +301,7 @@ std::optional<std::string> GlRenderer::Initialize() {
     if (auto error = particles_->Initialize()) {
         return error;
     }
+    Reached("UI and particle programs built");
 
     glGenVertexArrays(1, &skyVao_);
     glGenBuffers(1, &instanceBuffer_);
@@ -312,12 +342,36 @@ std::optional<std::string> GlRenderer::Initialize() {
     glBindVertexArray(0);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
 
-    WarmUp(1, 1);
+    // What the first screen draws is warmed now; the rest right after it is up, one pass
+    // a frame (WarmUpLater), so the first screen is not kept waiting for passes it does
+    // not draw.
+    // The main screen shows the platform, the sky, cubes with their number labels, the
+    // sort gate's glass and the UI; blob shadows and particles come in its later frames.
+    // The UI's variant (its largest) is compiled on a worker in a shared context while
+    // this thread warms the 3D passes; then the UI is drawn here once more for what each
+    // context compiles for itself (a few milliseconds).
+    uiWarmUp_ =
+        gl::SharedContextWorker::Start([ui = ui_.get()] { ui->WarmUpInSharedContext(1, 1); });
+    WarmUp(WarmUpStep::OpaqueAndSky);
+    WarmUp(WarmUpStep::Transparent);
+    WarmUp(WarmUpStep::Text);
+    if (uiWarmUp_) {
+        uiWarmUp_->Join();
+    }
+    WarmUp(WarmUpStep::Ui);
+    deferredWarmUps_ = {WarmUpStep::Shadow, WarmUpStep::Particles};
+    Reached("first screen's passes warmed up");
     if (const GLenum error = glGetError(); error != GL_NO_ERROR) {
         return fmt::format("3D renderer setup failed: GL error 0x{:04X}", error);
     }
     ready_ = true;
     return std::nullopt;
+}
+
+void GlRenderer::Reached(std::string_view step) const {
+    if (timeline_ != nullptr) {
+        timeline_->Reached(step);
+    }
 }
 
 GpuMesh& GlRenderer::MeshFor(const Mesh& mesh) {
@@ -697,6 +751,7 @@ void GlRenderer::Render(World& world, int width, int height) {
     if (!ready_ || width <= 0 || height <= 0) {
         return;
     }
+    WarmUpLater(world);
     collector_.Collect(world, snapshot_);
     // The runner is drawn as posed parts; particles move once per world frame.
     rig_.Expand(world, snapshot_);
@@ -708,50 +763,110 @@ void GlRenderer::Render(World& world, int width, int height) {
     // The UI last, over the whole 3D frame.
     ui_->Draw(world, width, height);
     drawCalls_ += ui_->DrawCalls();
+    if (world.ActiveScene() != nullptr && !world.IsSceneLoadPending()) {
+        ++settledFrames_;
+    }
 }
 
-void GlRenderer::WarmUp(int width, int height) {
-    // One of each 3D pass with the state the game draws it in: an opaque and a blended
-    // box, the sky, a blob shadow on a ground and a glyph quad, all of them far smaller
-    // than a pixel in front of the default camera. The software renderer compiles a
-    // shader variant for each pipeline state at its first draw; drawing them here, before
-    // the first frame, keeps that compiling out of the frames. The frame clears what this
-    // leaves in the back buffer.
+void GlRenderer::WarmUp(WarmUpStep step) {
+    // Each step draws its pass once, in the state the game draws it in, far smaller than
+    // a pixel in front of the default camera in a one-pixel viewport. The software
+    // renderer compiles a shader variant for each pipeline state at its first draw;
+    // drawing them here keeps that compiling out of the frames. A frame clears what this
+    // leaves in the back buffer, so a step runs before a frame is drawn, never after.
     snapshot_ = {};
-    const FrameView view = SetUpCamera(width, height);
-    GpuMesh& box =
-        meshes_.try_emplace(kWarmUpMesh, UploadMesh(gl::BuildFallbackBox(), MeshRole::Cube))
-            .first->second;
+    const FrameView view = SetUpCamera(1, 1);
+    GpuMesh& box = WarmUpBox();
     const Vec3 at = view.eye + view.forward * 5.0f;
     gl::MeshDraw draw;
     draw.model = glm::scale(glm::translate(Mat4{1.0f}, at), Vec3{1e-4f});
     draw.gloss = 0.5f;
     instances_.clear();
-    Pack(draw);
-    draw.base.w = 0.5f;
-    Pack(draw);
-    opaqueBatches_ = {{&box, 0, 1}};
-    transparentBatches_ = {{&box, 1, 1}};
-    grounds_ = {{at - Vec3{1e-4f}, at}};
-    casters_ = {{at + Vec3{0.0f, 1e-4f, 0.0f}, at + Vec3{1e-4f, 2e-4f, 1e-4f}}};
-    casterAlpha_ = {1.0f};
-    DrawScene(view, width, height);
-    text_ = {
-        {at, Vec2{0.0f}, Vec4{1.0f}}, {at, Vec2{0.0f}, Vec4{1.0f}}, {at, Vec2{0.0f}, Vec4{1.0f}}};
-    glEnable(GL_DEPTH_TEST);
-    DrawText(view.viewProjection, view.eye);
-    glDisable(GL_DEPTH_TEST);
+    opaqueBatches_.clear();
+    transparentBatches_.clear();
+    grounds_.clear();
+    casters_.clear();
+    casterAlpha_.clear();
+    switch (step) {
+    case WarmUpStep::OpaqueAndSky:
+        Pack(draw);
+        opaqueBatches_ = {{&box, 0, 1}};
+        DrawScene(view, 1, 1);
+        break;
+    case WarmUpStep::Transparent:
+        draw.base.w = 0.5f;
+        Pack(draw);
+        transparentBatches_ = {{&box, 0, 1}};
+        DrawScene(view, 1, 1);
+        break;
+    case WarmUpStep::Shadow:
+        // A caster just above a ground that holds its centre.
+        grounds_ = {{at - Vec3{1e-4f}, at + Vec3{1e-4f, 0.0f, 1e-4f}}};
+        casters_ = {{at + Vec3{0.0f, 1e-4f, 0.0f}, at + Vec3{1e-4f, 2e-4f, 1e-4f}}};
+        casterAlpha_ = {1.0f};
+        DrawScene(view, 1, 1);
+        break;
+    case WarmUpStep::Text:
+        glViewport(0, 0, 1, 1);
+        text_ = {{at, Vec2{0.0f}, Vec4{1.0f}},
+                 {at, Vec2{0.0f}, Vec4{1.0f}},
+                 {at, Vec2{0.0f}, Vec4{1.0f}}};
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        DrawText(view.viewProjection, view.eye);
+        glDisable(GL_DEPTH_TEST);
+        text_.clear();
+        break;
+    case WarmUpStep::Particles:
+        glViewport(0, 0, 1, 1);
+        particles_->WarmUp(view.viewProjection, view.eye, view.right, view.up, look_, at);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_DEPTH_TEST);
+        break;
+    case WarmUpStep::Ui:
+        ui_->WarmUp(1, 1);
+        break;
+    }
     instances_.clear();
     opaqueBatches_.clear();
     transparentBatches_.clear();
+    grounds_.clear();
+    casters_.clear();
+    casterAlpha_.clear();
     drawCalls_ = 0;
+}
+
+GpuMesh& GlRenderer::WarmUpBox() {
+    const auto found = meshes_.find(kWarmUpMesh);
+    if (found != meshes_.end()) {
+        return found->second;
+    }
+    return meshes_.emplace(kWarmUpMesh, UploadMesh(gl::BuildFallbackBox(), MeshRole::Cube))
+        .first->second;
+}
+
+void GlRenderer::WarmUpLater(const World& world) {
+    if (deferredWarmUps_.empty() || settledFrames_ == 0) {
+        return;
+    }
+    if (world.IsSceneLoadPending()) {
+        // A new scene (the game's, after the main screen) must not compile in its frames.
+        for (const WarmUpStep step : deferredWarmUps_) {
+            WarmUp(step);
+        }
+        deferredWarmUps_.clear();
+        return;
+    }
+    WarmUp(deferredWarmUps_.front());
+    deferredWarmUps_.erase(deferredWarmUps_.begin());
 }
 
 } // namespace
 
-std::unique_ptr<FrameRenderer> MakeGlRenderer(std::shared_ptr<const ArtRegistry> art) {
-    return std::make_unique<GlRenderer>(art ? std::move(art)
-                                            : std::make_shared<const ArtRegistry>());
+std::unique_ptr<FrameRenderer> MakeGlRenderer(std::shared_ptr<const ArtRegistry> art,
+                                              StartupTimeline* timeline) {
+    return std::make_unique<GlRenderer>(
+        art ? std::move(art) : std::make_shared<const ArtRegistry>(), timeline);
 }
 
 } // namespace cw

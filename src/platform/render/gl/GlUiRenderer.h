@@ -41,6 +41,15 @@ public:
     std::optional<std::string> Initialize(GlyphAtlas& atlas);
     // Draws every active canvas at width x height pixels.
     void Draw(World& world, int width, int height);
+    // Draws one glyph quad far smaller than a pixel with the atlas, in the state Draw uses,
+    // so that the software renderer compiles the pass's shader variant for the atlas
+    // before a frame needs it (each kind of sprite texture still compiles its own when a
+    // frame first draws one).
+    void WarmUp(int width, int height);
+    // The same, drawn from a context shared with the one Initialize ran in, on another
+    // thread (with a vertex array of its own: those are not shared). Nothing else of the
+    // drawer may be used until it returns.
+    void WarmUpInSharedContext(int width, int height);
     // Draw calls made by the last Draw.
     int DrawCalls() const { return drawCalls_; }
     // Sprite textures uploaded since Initialize.
@@ -50,6 +59,8 @@ private:
     // The canvases of a scene that are not inside another canvas.
     void CollectCanvases(const Scene& scene);
     void Submit(int width, int height);
+    // Points the bound vertex array's attributes at vbo_, in UiVertex's layout.
+    void SetVertexLayout() const;
 
     gl::GlslDialect dialect_;
     GlyphAtlas* atlas_ = nullptr;

@@ -255,6 +255,19 @@ int ParticleRenderer::Draw(const Mat4& viewProjection, const Vec3& eye, const Ve
     if (instances_.empty()) {
         return 0;
     }
+    Submit(viewProjection, eye, right, up, look);
+    return 1;
+}
+
+void ParticleRenderer::WarmUp(const Mat4& viewProjection, const Vec3& eye, const Vec3& right,
+                              const Vec3& up, const SceneLook& look, const Vec3& at) {
+    instances_ = {{Vec4{at, 1e-4f}, Vec4{1.0f}, Vec4{0.0f, 1.0f, 1.0f, 0.0f}}};
+    Submit(viewProjection, eye, right, up, look);
+    instances_.clear();
+}
+
+void ParticleRenderer::Submit(const Mat4& viewProjection, const Vec3& eye, const Vec3& right,
+                              const Vec3& up, const SceneLook& look) {
     const std::size_t bytes = instances_.size() * sizeof(Instance);
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
     capacity_ = std::max(bytes, capacity_);
@@ -279,7 +292,6 @@ int ParticleRenderer::Draw(const Mat4& viewProjection, const Vec3& eye, const Ve
     glBindVertexArray(vao_);
     glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(instances_.size()));
     glBindVertexArray(0);
-    return 1;
 }
 
 } // namespace cw::gl

@@ -92,6 +92,10 @@ public:
     // the scene without writing depth. Returns the number of draw calls made.
     int Draw(const Mat4& viewProjection, const Vec3& eye, const Vec3& right, const Vec3& up,
              const SceneLook& look);
+    // Draws one particle far smaller than a pixel at at, in the state Draw uses, so that
+    // the software renderer compiles the pass's shader variant before a frame needs it.
+    void WarmUp(const Mat4& viewProjection, const Vec3& eye, const Vec3& right, const Vec3& up,
+                const SceneLook& look, const Vec3& at);
     // Particles alive after the last update.
     std::size_t LiveParticles() const;
 
@@ -107,6 +111,9 @@ private:
         Vec4 spin;
     };
     void Rebuild(World& world);
+    // Draws instances_ in one call.
+    void Submit(const Mat4& viewProjection, const Vec3& eye, const Vec3& right, const Vec3& up,
+                const SceneLook& look);
 
     const ParticleLooks& looks_;
     GlProgram program_;
