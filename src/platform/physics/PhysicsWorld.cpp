@@ -9,7 +9,7 @@
 #include <BulletCollision/CollisionShapes/btBoxShape.h>
 
 #include <algorithm>
-#include <iterator>
+#include <unordered_map>
 #include <utility>
 
 namespace cw {
@@ -40,6 +40,26 @@ btQuaternion ToBullet(const Quat& q) {
 // Which bounds tree holds an entry's leaf.
 enum class Home : std::uint8_t { None, Settled, Active };
 
+struct Entry;
+
+// The colliders of one node, told by the node when its pose or layer changes: it puts
+// itself once into the list of nodes to look at in the next step.
+struct NodeWatch final : NodeWatcher {
+    // The key of the watch (never read through: the node may be gone while the watch,
+    // emptied, still waits in the list).
+    const Node* node = nullptr;
+    std::vector<NodeWatch*>* changedNodes = nullptr;
+    std::vector<Entry*> entries;
+    bool queued = false;
+
+    void OnNodeChanged() override {
+        if (!queued) {
+            queued = true;
+            changedNodes->push_back(this);
+        }
+    }
+};
+
 // A registered collider and what was last written of it: its box in the world, its layer
 // bits and its leaf in a bounds tree (while live).
 struct Entry {
@@ -48,7 +68,8 @@ struct Entry {
     // or its node goes, so these never dangle; the weak references are for event
     // snapshots, which outlive entries.
     BoxCollider* collider = nullptr;
-    const Node* owner = nullptr;
+    Node* owner = nullptr;
+    NodeWatch* watch = nullptr;
     WeakRef<BoxCollider> colliderRef;
     WeakRef<Node> node;
 
@@ -58,8 +79,7 @@ struct Entry {
     // Waiting in the list of entries to look at in the next step.
     bool dirty = false;
     Home home = Home::None;
-    // Indices in the list of live entries and in the list of the active tree's entries.
-    std::size_t liveIndex = 0;
+    // Index in the list of the active tree's entries.
     std::size_t activeIndex = 0;
     // The step in which the entry was last written.
     std::uint64_t writtenAt = 0;
@@ -82,15 +102,16 @@ struct Entry {
     // How far the bounds moved at the last write.
     btVector3 shift{0.0f, 0.0f, 0.0f};
     btDbvtNode* leaf = nullptr;
+    // The colliders in contact with this one as of the last step, ascending.
+    std::vector<ColliderId> partners;
 };
 
-// What the per-step poll reads of a live collider, packed so that the walk over
-// thousands of resting colliders touches little more than their nodes.
-struct Watch {
-    const Node* node = nullptr;
-    std::uint64_t poseVersion = 0;
-    Entry* entry = nullptr;
-    int layer = 0;
+// A collider unregistered since the last step: its node, for delivering its ends, and
+// the colliders it touched.
+struct Retired {
+    ColliderId id = 0;
+    WeakRef<Node> node;
+    std::vector<ColliderId> partners;
 };
 
 // An entry by id; the entry is released (left empty) when its collider unregisters and
@@ -223,26 +244,28 @@ struct PhysicsWorld::Impl {
     // Every registered collider, by ascending id (with empty slots until the next step).
     std::vector<Slot> entries;
     std::size_t released = 0;
-    // Live entries, in no particular order: the ones polled for moves and layer changes.
-    std::vector<Watch> live;
+    // The watch of every node with colliders (and of emptied ones still in changedNodes).
+    std::unordered_map<const Node*, std::unique_ptr<NodeWatch>> watches;
+    // Nodes that told of a move or a layer change since the last step.
+    std::vector<NodeWatch*> changedNodes;
+    std::vector<NodeWatch*> polled;
     // Entries in the active tree.
     std::vector<Entry*> actives;
     // Entries whose live state, centre or size may have changed (told by the collider).
     std::vector<Entry*> dirty;
-    // Live entries found moved or re-layered by the poll.
+    // Live entries whose nodes moved or changed layer.
     std::vector<Entry*> stale;
     // Entries written in this step.
     std::vector<Entry*> moving;
     // Ids whose contacts cannot be carried over to this step: written, taken out or
     // unregistered since the last one.
     std::vector<ColliderId> changed;
-    // Nodes of colliders unregistered since the last step, for delivering their ends.
-    std::vector<std::pair<ColliderId, WeakRef<Node>>> retired;
-    // Pairs in contact as of the last step, sorted.
-    std::vector<PairKey> contacts;
+    // Colliders unregistered since the last step, by ascending id from Collect() on.
+    std::vector<Retired> retired;
+    // Pairs in contact as of the last step (each entry lists its partners).
+    std::size_t contactCount = 0;
     std::vector<PairKey> found;
-    // This step's split of contacts: pairs of two unchanged colliders, and the others.
-    std::vector<PairKey> carried;
+    // The pairs of this step's changed colliders as of the last step.
     std::vector<PairKey> removed;
     std::vector<PairKey> begins;
     std::vector<PairKey> ends;
@@ -271,6 +294,21 @@ struct PhysicsWorld::Impl {
             dirty.push_back(&e);
         }
     }
+    const Retired* FindRetired(ColliderId id) const {
+        auto it = std::lower_bound(retired.begin(), retired.end(), id,
+                                   [](const Retired& r, ColliderId v) { return r.id < v; });
+        return it != retired.end() && it->id == id ? &*it : nullptr;
+    }
+    NodeWatch& WatchOf(Node& node) {
+        std::unique_ptr<NodeWatch>& watch = watches[&node];
+        if (watch == nullptr) {
+            watch = std::make_unique<NodeWatch>();
+            watch->node = &node;
+            watch->changedNodes = &changedNodes;
+        }
+        node.SetWatcher(watch.get());
+        return *watch;
+    }
 
     void DropReleased();
     void Sync();
@@ -280,10 +318,11 @@ struct PhysicsWorld::Impl {
     void Settle(Entry& e);
     void TakeOut(Entry& e);
     void Disable(Entry& e);
-    void AddLive(Entry& e);
-    void RemoveLive(Entry& e);
+    void PollChangedNodes();
     void Detect();
     void Collect();
+    void Link(ColliderId id, ColliderId other);
+    void Unlink(ColliderId id, ColliderId other);
     void Capture();
     void Deliver(const Event& event);
 };
@@ -318,18 +357,42 @@ void PhysicsWorld::Impl::Sync() {
     }
     dirty.clear();
 
-    // Nodes tell nothing when they move or change layer, so every live collider's node is
-    // polled; this is the one walk over all colliders, and it reads two fields of each.
-    for (const Watch& w : live) {
-        if (layersChanged || w.node->PoseVersion() != w.poseVersion || w.node->Layer() != w.layer) {
-            stale.push_back(w.entry);
+    PollChangedNodes();
+    if (layersChanged) {
+        // Every live collider's mask is looked at again.
+        stale.clear();
+        for (const Slot& slot : entries) {
+            if (slot.entry != nullptr && slot.entry->live) {
+                stale.push_back(slot.entry.get());
+            }
         }
+        layersChanged = false;
     }
-    layersChanged = false;
     for (Entry* e : stale) {
         Refresh(*e);
     }
     stale.clear();
+}
+
+void PhysicsWorld::Impl::PollChangedNodes() {
+    // Only the nodes that told of a change since the last step are looked at: resting
+    // colliders cost nothing per step however many a level has. Whatever they tell while
+    // their colliders are written waits for the next step.
+    polled.swap(changedNodes);
+    for (NodeWatch* watch : polled) {
+        watch->queued = false;
+        if (watch->entries.empty()) {
+            watches.erase(watch->node);
+            continue;
+        }
+        for (Entry* e : watch->entries) {
+            if (e->live &&
+                (e->owner->PoseVersion() != e->poseVersion || e->owner->Layer() != e->layer)) {
+                stale.push_back(e);
+            }
+        }
+    }
+    polled.clear();
 }
 
 void PhysicsWorld::Impl::Refresh(Entry& e) {
@@ -355,14 +418,7 @@ void PhysicsWorld::Impl::Refresh(Entry& e) {
     e.layer = layer;
     e.group = LayerMatrix::Bit(layer);
     e.mask = mask;
-    if (e.live) {
-        Watch& w = live[e.liveIndex];
-        w.poseVersion = e.poseVersion;
-        w.layer = e.layer;
-    } else {
-        e.live = true;
-        AddLive(e);
-    }
+    e.live = true;
     Place(e);
     if (!e.moving) {
         e.moving = true;
@@ -460,20 +516,8 @@ void PhysicsWorld::Impl::TakeOut(Entry& e) {
 void PhysicsWorld::Impl::Disable(Entry& e) {
     TakeOut(e);
     e.live = false;
-    RemoveLive(e);
     changed.push_back(e.id);
     ++pushes;
-}
-
-void PhysicsWorld::Impl::AddLive(Entry& e) {
-    e.liveIndex = live.size();
-    live.push_back({e.owner, e.poseVersion, &e, e.layer});
-}
-
-void PhysicsWorld::Impl::RemoveLive(Entry& e) {
-    live[e.liveIndex] = live.back();
-    live[e.liveIndex].entry->liveIndex = e.liveIndex;
-    live.pop_back();
 }
 
 void PhysicsWorld::Impl::Detect() {
@@ -510,26 +554,57 @@ void PhysicsWorld::Impl::Collect() {
         // Nothing was written, taken out or unregistered: every pair stays as it was.
         return;
     }
-    // Pairs of two resting colliders were not tested: they touch as they did, and stay in
-    // their sorted order, so only the pairs found in this step are sorted. A pair that
+    // Pairs of two resting colliders were not tested: they touch as they did. A pair that
     // touched before and was found again has a changed collider (it was written), so the
-    // pairs of changed colliders alone decide the step's ends and begins.
+    // pairs of changed colliders alone decide the step's ends and begins: those pairs are
+    // read from the colliders' own partner lists, and the many pairs that rest (an
+    // obstacle's faces against its body) are never filtered or sorted.
     std::sort(changed.begin(), changed.end());
     changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
-    auto isChanged = [this](ColliderId id) {
-        return std::binary_search(changed.begin(), changed.end(), id);
-    };
-    carried.clear();
+    std::sort(retired.begin(), retired.end(),
+              [](const Retired& a, const Retired& b) { return a.id < b.id; });
     removed.clear();
-    for (PairKey key : contacts) {
-        (isChanged(PairLow(key)) || isChanged(PairHigh(key)) ? removed : carried).push_back(key);
+    for (ColliderId id : changed) {
+        const Entry* e = Find(id);
+        const Retired* r = e == nullptr ? FindRetired(id) : nullptr;
+        const std::vector<ColliderId>* partners =
+            e != nullptr ? &e->partners : (r != nullptr ? &r->partners : nullptr);
+        if (partners != nullptr) {
+            for (ColliderId other : *partners) {
+                removed.push_back(MakePairKey(id, other));
+            }
+        }
     }
     changed.clear();
+    SortUniquePairs(removed);
     SortUniquePairs(found);
     DiffPairs(removed, found, begins, ends);
-    contacts.clear();
-    std::merge(carried.begin(), carried.end(), found.begin(), found.end(),
-               std::back_inserter(contacts));
+    for (PairKey key : ends) {
+        Unlink(PairLow(key), PairHigh(key));
+        Unlink(PairHigh(key), PairLow(key));
+    }
+    for (PairKey key : begins) {
+        Link(PairLow(key), PairHigh(key));
+        Link(PairHigh(key), PairLow(key));
+    }
+    contactCount = contactCount + begins.size() - ends.size();
+}
+
+void PhysicsWorld::Impl::Link(ColliderId id, ColliderId other) {
+    if (Entry* e = Find(id)) {
+        auto& partners = e->partners;
+        partners.insert(std::lower_bound(partners.begin(), partners.end(), other), other);
+    }
+}
+
+void PhysicsWorld::Impl::Unlink(ColliderId id, ColliderId other) {
+    if (Entry* e = Find(id)) {
+        auto& partners = e->partners;
+        auto it = std::lower_bound(partners.begin(), partners.end(), other);
+        if (it != partners.end() && *it == other) {
+            partners.erase(it);
+        }
+    }
 }
 
 void PhysicsWorld::Impl::Capture() {
@@ -538,12 +613,8 @@ void PhysicsWorld::Impl::Capture() {
         if (Entry* e = Find(id)) {
             event.colliders[index] = e->colliderRef;
             event.nodes[index] = e->node;
-            return;
-        }
-        for (const auto& [retiredId, node] : retired) {
-            if (retiredId == id) {
-                event.nodes[index] = node;
-            }
+        } else if (const Retired* r = FindRetired(id)) {
+            event.nodes[index] = r->node;
         }
     };
     auto capture = [&](const std::vector<PairKey>& keys, bool begin) {
@@ -593,6 +664,7 @@ PhysicsWorld::~PhysicsWorld() {
     for (Slot& slot : impl_->entries) {
         if (slot.entry != nullptr) {
             slot.entry->collider->physics_ = nullptr;
+            slot.entry->owner->SetWatcher(nullptr);
         }
     }
 }
@@ -640,13 +712,33 @@ std::size_t PhysicsWorld::ColliderCount() const {
 }
 
 std::size_t PhysicsWorld::ContactCount() const {
-    return impl_->contacts.size();
+    return impl_->contactCount;
 }
 
 std::vector<ContactPair> PhysicsWorld::Contacts() const {
+    // Each pair once, from its lower id's list: colliders still registered, and those
+    // unregistered since the last step, whose contacts end only at the next one.
+    std::vector<PairKey> keys;
+    keys.reserve(impl_->contactCount);
+    auto add = [&keys](ColliderId id, const std::vector<ColliderId>& partners) {
+        for (ColliderId other : partners) {
+            if (other > id) {
+                keys.push_back(MakePairKey(id, other));
+            }
+        }
+    };
+    for (const Slot& slot : impl_->entries) {
+        if (slot.entry != nullptr) {
+            add(slot.id, slot.entry->partners);
+        }
+    }
+    for (const Retired& r : impl_->retired) {
+        add(r.id, r.partners);
+    }
+    std::sort(keys.begin(), keys.end());
     std::vector<ContactPair> out;
-    out.reserve(impl_->contacts.size());
-    for (PairKey key : impl_->contacts) {
+    out.reserve(keys.size());
+    for (PairKey key : keys) {
         out.push_back({PairLow(key), PairHigh(key)});
     }
     return out;
@@ -669,6 +761,8 @@ ColliderId PhysicsWorld::Register(BoxCollider& collider) {
     e->colliderRef = &collider;
     e->owner = &collider.GetNode();
     e->node = &collider.GetNode();
+    e->watch = &s.WatchOf(collider.GetNode());
+    e->watch->entries.push_back(e.get());
     s.MarkDirty(*e);
     const ColliderId id = e->id;
     s.entries.push_back({id, std::move(e)});
@@ -692,17 +786,23 @@ void PhysicsWorld::Unregister(BoxCollider& collider) {
         list.erase(std::remove(list.begin(), list.end(), &e), list.end());
     };
     s.TakeOut(e);
-    if (e.live) {
-        s.RemoveLive(e);
-    }
     if (e.dirty) {
         forget(s.dirty);
     }
     if (e.moving) {
         forget(s.moving);
     }
+    NodeWatch& watch = *e.watch;
+    forget(watch.entries);
+    if (watch.entries.empty()) {
+        e.owner->SetWatcher(nullptr);
+        // A watch waiting in the list of changed nodes goes at the next step.
+        if (!watch.queued) {
+            s.watches.erase(watch.node);
+        }
+    }
     s.changed.push_back(e.id);
-    s.retired.emplace_back(e.id, e.node);
+    s.retired.push_back({e.id, e.node, std::move(e.partners)});
     it->entry.reset();
     ++s.released;
 }
