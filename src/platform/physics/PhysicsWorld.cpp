@@ -534,15 +534,18 @@ void PhysicsWorld::Impl::Detect() {
         }
         return;
     }
-    // Most of the active tree moves: walking it against itself and against the resting
-    // tree at once costs less than a query per box. Boxes that joined or came back to
-    // life this step sit in the resting tree and query it themselves.
+    // Most of the active tree moves: walking it against itself costs less than a query
+    // per box. The resting tree is queried by each moving box with its own bounds: a walk
+    // of both trees at once would follow the active tree's bounds, which span the level
+    // when moving boxes lie far apart (the runner and a hammer at the far end), through
+    // every resting box between them. Boxes that joined or came back to life this step
+    // sit in the resting tree and query the active tree too.
     active.tree.collideTTpersistentStack(active.tree.m_root, active.tree.m_root, query);
-    active.tree.collideTTpersistentStack(active.tree.m_root, settled.tree.m_root, query);
     for (const Entry* e : moving) {
+        query.self = e;
+        settled.Query(e->bounds, query);
         if (e->home == Home::Settled) {
-            query.self = e;
-            settled.Query(e->bounds, query);
+            active.Query(e->bounds, query);
         }
     }
 }
