@@ -102,6 +102,14 @@ struct Entry {
     // How far the bounds moved at the last write.
     btVector3 shift{0.0f, 0.0f, 0.0f};
     btDbvtNode* leaf = nullptr;
+    // Counts the changes of the leaf's bounds in the active tree.
+    std::uint64_t leafChanges = 0;
+    // The resting boxes that the leaf reached when the resting tree had had nearbyAt
+    // changes and the leaf nearbyLeaf: a box moving inside its leaf pairs only with
+    // these until either changes.
+    std::vector<const Entry*> nearby;
+    std::uint64_t nearbyAt = ~std::uint64_t{0};
+    std::uint64_t nearbyLeaf = 0;
     // The colliders in contact with this one as of the last step, ascending.
     std::vector<ColliderId> partners;
 };
@@ -134,8 +142,11 @@ struct BoundsTree {
 
     btDbvt tree;
     int inserted = 0;
+    // Leaves inserted or removed so far.
+    std::uint64_t changes = 0;
 
     btDbvtNode* Insert(const btDbvtVolume& bounds, Entry& e) {
+        ++changes;
         btDbvtNode* leaf = tree.insert(bounds, &e);
         if (++inserted * 4 >= tree.m_leaves && tree.m_leaves >= kMinRebuild) {
             // Leaves keep their nodes: only the inner nodes are rebuilt.
@@ -143,6 +154,10 @@ struct BoundsTree {
             inserted = 0;
         }
         return leaf;
+    }
+    void Remove(btDbvtNode* leaf) {
+        ++changes;
+        tree.remove(leaf);
     }
     void Query(const btDbvtVolume& bounds, btDbvt::ICollide& policy) const {
         tree.collideTV(tree.m_root, bounds, policy);
@@ -197,8 +212,8 @@ struct PairQuery final : btDbvt::ICollide {
     const Entry* self = nullptr;
     std::vector<PairKey>* touched = nullptr;
 
-    void Process(const btDbvtNode* leaf) override {
-        const Entry& other = EntryOf(leaf);
+    void Process(const btDbvtNode* leaf) override { Consider(EntryOf(leaf)); }
+    void Consider(const Entry& other) {
         // Two moving entries both query: the lower id's query keeps the pair.
         if (&other != self && !(other.moving && other.id < self->id)) {
             Test(*self, other);
@@ -226,6 +241,15 @@ struct PairQuery final : btDbvt::ICollide {
     }
 };
 
+// Lists the entries of the leaves a query reaches.
+struct LeafList final : btDbvt::ICollide {
+    using btDbvt::ICollide::Process;
+
+    std::vector<const Entry*>* out = nullptr;
+
+    void Process(const btDbvtNode* leaf) override { out->push_back(&EntryOf(leaf)); }
+};
+
 } // namespace
 
 struct PhysicsWorld::Impl {
@@ -236,6 +260,7 @@ struct PhysicsWorld::Impl {
     BoundsTree settled;
     BoundsTree active;
     PairQuery query;
+    LeafList leafList;
     std::uint64_t stepCount = 0;
 
     LayerMatrix layers;
@@ -320,6 +345,7 @@ struct PhysicsWorld::Impl {
     void Disable(Entry& e);
     void PollChangedNodes();
     void Detect();
+    void QuerySettled(Entry& e);
     void Collect();
     void Link(ColliderId id, ColliderId other);
     void Unlink(ColliderId id, ColliderId other);
@@ -468,7 +494,7 @@ void PhysicsWorld::Impl::Place(Entry& e) {
         e.home = Home::Settled;
         return;
     case Home::Settled: {
-        settled.tree.remove(e.leaf);
+        settled.Remove(e.leaf);
         btDbvtVolume leafBounds = e.bounds;
         leafBounds.Expand(btVector3(kLeafMargin, kLeafMargin, kLeafMargin));
         e.leaf = active.Insert(leafBounds, e);
@@ -490,7 +516,9 @@ void PhysicsWorld::Impl::Place(Entry& e) {
     ahead.setMax(-reach);
     ahead.setMin(reach);
     btDbvtVolume leafBounds = e.bounds;
-    active.tree.update(e.leaf, leafBounds, ahead, kLeafMargin);
+    if (active.tree.update(e.leaf, leafBounds, ahead, kLeafMargin)) {
+        ++e.leafChanges;
+    }
 }
 
 void PhysicsWorld::Impl::Settle(Entry& e) {
@@ -501,7 +529,7 @@ void PhysicsWorld::Impl::Settle(Entry& e) {
 
 void PhysicsWorld::Impl::TakeOut(Entry& e) {
     if (e.home == Home::Settled) {
-        settled.tree.remove(e.leaf);
+        settled.Remove(e.leaf);
     } else if (e.home == Home::Active) {
         active.tree.remove(e.leaf);
         Entry* last = actives.back();
@@ -527,9 +555,8 @@ void PhysicsWorld::Impl::Detect() {
     }
     if (moving.size() * 2 < actives.size()) {
         // A few of the recently moved boxes move: each queries both trees.
-        for (const Entry* e : moving) {
-            query.self = e;
-            settled.Query(e->bounds, query);
+        for (Entry* e : moving) {
+            QuerySettled(*e);
             active.Query(e->bounds, query);
         }
         return;
@@ -541,12 +568,32 @@ void PhysicsWorld::Impl::Detect() {
     // every resting box between them. Boxes that joined or came back to life this step
     // sit in the resting tree and query the active tree too.
     active.tree.collideTTpersistentStack(active.tree.m_root, active.tree.m_root, query);
-    for (const Entry* e : moving) {
-        query.self = e;
-        settled.Query(e->bounds, query);
+    for (Entry* e : moving) {
+        QuerySettled(*e);
         if (e->home == Home::Settled) {
             active.Query(e->bounds, query);
         }
+    }
+}
+
+void PhysicsWorld::Impl::QuerySettled(Entry& e) {
+    query.self = &e;
+    if (e.home != Home::Active) {
+        settled.Query(e.bounds, query);
+        return;
+    }
+    // A moved box lies inside its leaf, so the resting boxes its bounds reach are among
+    // those its leaf reaches; that list is kept while neither the leaf nor the resting
+    // tree changes (a box moving the same way refits its leaf every few steps only).
+    if (e.nearbyAt != settled.changes || e.nearbyLeaf != e.leafChanges) {
+        e.nearby.clear();
+        leafList.out = &e.nearby;
+        settled.Query(e.leaf->volume, leafList);
+        e.nearbyAt = settled.changes;
+        e.nearbyLeaf = e.leafChanges;
+    }
+    for (const Entry* other : e.nearby) {
+        query.Consider(*other);
     }
 }
 
