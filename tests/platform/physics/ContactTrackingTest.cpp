@@ -1,7 +1,8 @@
 // The contacts the world keeps from step to step (only changed colliders are looked at)
 // against a fresh overlap check of every live pair, through many random changes: moves
 // of boxes and of parents that carry boxes, layer changes, colliders switched off and on,
-// nodes deactivated, destroyed and created, and long rests in which boxes settle.
+// nodes deactivated, destroyed and created, boxes drifting a step at a time (inside the
+// room their leaves keep ahead), and long rests in which boxes settle.
 #include "PhysicsFixture.h"
 
 #include <gmock/gmock.h>
@@ -81,6 +82,9 @@ TEST_F(ContactTrackingTest, KeptContactsMatchAFreshOverlapCheckThroughRandomChan
     boxes.emplace_back(&twin);
 
     auto live = [](cw::WeakRef<Node>& ref) { return ref.Get(); };
+    // A box drifting one grid step a frame along x, for a while.
+    cw::WeakRef<Node> drifting;
+    float drift = kGrid;
     std::size_t checkedPairs = 0;
     for (int frame = 0; frame < 600; ++frame) {
         // Bursts of changes, then rests long enough for moved boxes to settle.
@@ -124,6 +128,13 @@ TEST_F(ContactTrackingTest, KeptContactsMatchAFreshOverlapCheckThroughRandomChan
                 }
                 break;
             }
+        }
+        if (frame % 25 == 0) {
+            drifting = boxes[pick(boxes.size())];
+            drift = -drift;
+        }
+        if (Node* node = drifting.Get(); node != nullptr && !resting) {
+            node->SetLocalPosition(node->LocalPosition() + Vec3{drift, 0.0f, 0.0f});
         }
         world.Frame(cw::Time::kPhysicsStep);
 
