@@ -9,7 +9,6 @@
 #include <BulletCollision/CollisionShapes/btBoxShape.h>
 
 #include <algorithm>
-#include <unordered_map>
 #include <utility>
 
 namespace cw {
@@ -44,10 +43,9 @@ struct Entry;
 
 // The colliders of one node, told by the node when its pose or layer changes: it puts
 // itself once into the list of nodes to look at in the next step.
+// A watch emptied of colliders leaves its node at once and is reused once it is out of
+// that list.
 struct NodeWatch final : NodeWatcher {
-    // The key of the watch (never read through: the node may be gone while the watch,
-    // emptied, still waits in the list).
-    const Node* node = nullptr;
     std::vector<NodeWatch*>* changedNodes = nullptr;
     std::vector<Entry*> entries;
     bool queued = false;
@@ -269,8 +267,9 @@ struct PhysicsWorld::Impl {
     // Every registered collider, by ascending id (with empty slots until the next step).
     std::vector<Slot> entries;
     std::size_t released = 0;
-    // The watch of every node with colliders (and of emptied ones still in changedNodes).
-    std::unordered_map<const Node*, std::unique_ptr<NodeWatch>> watches;
+    // Every watch made, and those free for reuse (emptied and out of changedNodes).
+    std::vector<std::unique_ptr<NodeWatch>> watches;
+    std::vector<NodeWatch*> freeWatches;
     // Nodes that told of a move or a layer change since the last step.
     std::vector<NodeWatch*> changedNodes;
     std::vector<NodeWatch*> polled;
@@ -324,14 +323,20 @@ struct PhysicsWorld::Impl {
                                    [](const Retired& r, ColliderId v) { return r.id < v; });
         return it != retired.end() && it->id == id ? &*it : nullptr;
     }
+    // The node's watch, made (or reused) for its first collider.
     NodeWatch& WatchOf(Node& node) {
-        std::unique_ptr<NodeWatch>& watch = watches[&node];
-        if (watch == nullptr) {
-            watch = std::make_unique<NodeWatch>();
-            watch->node = &node;
-            watch->changedNodes = &changedNodes;
+        auto* watch = dynamic_cast<NodeWatch*>(node.Watcher());
+        if (watch != nullptr && watch->changedNodes == &changedNodes) {
+            return *watch;
         }
-        node.SetWatcher(watch.get());
+        if (freeWatches.empty()) {
+            watches.push_back(std::make_unique<NodeWatch>());
+            watches.back()->changedNodes = &changedNodes;
+            freeWatches.push_back(watches.back().get());
+        }
+        watch = freeWatches.back();
+        freeWatches.pop_back();
+        node.SetWatcher(watch);
         return *watch;
     }
 
@@ -408,7 +413,7 @@ void PhysicsWorld::Impl::PollChangedNodes() {
     for (NodeWatch* watch : polled) {
         watch->queued = false;
         if (watch->entries.empty()) {
-            watches.erase(watch->node);
+            freeWatches.push_back(watch);
             continue;
         }
         for (Entry* e : watch->entries) {
@@ -846,9 +851,9 @@ void PhysicsWorld::Unregister(BoxCollider& collider) {
     forget(watch.entries);
     if (watch.entries.empty()) {
         e.owner->SetWatcher(nullptr);
-        // A watch waiting in the list of changed nodes goes at the next step.
+        // A watch waiting in the list of changed nodes is freed at the next step.
         if (!watch.queued) {
-            s.watches.erase(watch.node);
+            s.freeWatches.push_back(&watch);
         }
     }
     s.changed.push_back(e.id);
