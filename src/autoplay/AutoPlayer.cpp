@@ -20,6 +20,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -39,6 +41,12 @@ constexpr float kMargin = 0.6f;
 constexpr std::int64_t kReplanFrames = 3;
 // The fastest a person's drag moves the avatar sideways, units per second.
 constexpr float kMaxLateralSpeed = 16.0f;
+
+// The tags of the nodes the player looks at.
+constexpr std::string_view kPickTag{cubeway::tags::kPick};
+constexpr std::string_view kGateTag{cubeway::tags::kDepositGate};
+constexpr std::string_view kObstacleTag{cubeway::tags::kObstacle};
+constexpr std::string_view kObstacleFrontTag{cubeway::tags::kObstacleFront};
 
 // The world box of a node's collider (ignoring rotation, which the game's obstacles only
 // have about their own long axis).
@@ -241,13 +249,15 @@ void AutoPlayer::RefreshCandidates(const cw::Scene& scene) {
     candidates_.clear();
     auto add = [this](cw::Node& node) {
         using Kind = Candidate::Kind;
+        // Compared as views: the walk visits every node of the level, and comparing with
+        // the tags as C strings built a string for each comparison.
+        const std::string& tag = node.Tag();
         Kind kind;
-        if (node.CompareTag(cubeway::tags::kPick)) {
+        if (tag == kPickTag) {
             kind = Kind::Pick;
-        } else if (node.CompareTag(cubeway::tags::kDepositGate)) {
+        } else if (tag == kGateTag) {
             kind = Kind::Gate;
-        } else if (node.CompareTag(cubeway::tags::kObstacle) ||
-                   node.CompareTag(cubeway::tags::kObstacleFront)) {
+        } else if (tag == kObstacleTag || tag == kObstacleFrontTag) {
             kind = Kind::Obstacle;
         } else {
             return;

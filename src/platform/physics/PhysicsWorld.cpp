@@ -9,7 +9,6 @@
 #include <BulletCollision/CollisionShapes/btBoxShape.h>
 
 #include <algorithm>
-#include <iterator>
 #include <utility>
 
 namespace cw {
@@ -40,6 +39,25 @@ btQuaternion ToBullet(const Quat& q) {
 // Which bounds tree holds an entry's leaf.
 enum class Home : std::uint8_t { None, Settled, Active };
 
+struct Entry;
+
+// The colliders of one node, told by the node when its pose or layer changes: it puts
+// itself once into the list of nodes to look at in the next step.
+// A watch emptied of colliders leaves its node at once and is reused once it is out of
+// that list.
+struct NodeWatch final : NodeWatcher {
+    std::vector<NodeWatch*>* changedNodes = nullptr;
+    std::vector<Entry*> entries;
+    bool queued = false;
+
+    void OnNodeChanged() override {
+        if (!queued) {
+            queued = true;
+            changedNodes->push_back(this);
+        }
+    }
+};
+
 // A registered collider and what was last written of it: its box in the world, its layer
 // bits and its leaf in a bounds tree (while live).
 struct Entry {
@@ -48,7 +66,8 @@ struct Entry {
     // or its node goes, so these never dangle; the weak references are for event
     // snapshots, which outlive entries.
     BoxCollider* collider = nullptr;
-    const Node* owner = nullptr;
+    Node* owner = nullptr;
+    NodeWatch* watch = nullptr;
     WeakRef<BoxCollider> colliderRef;
     WeakRef<Node> node;
 
@@ -58,8 +77,7 @@ struct Entry {
     // Waiting in the list of entries to look at in the next step.
     bool dirty = false;
     Home home = Home::None;
-    // Indices in the list of live entries and in the list of the active tree's entries.
-    std::size_t liveIndex = 0;
+    // Index in the list of the active tree's entries.
     std::size_t activeIndex = 0;
     // The step in which the entry was last written.
     std::uint64_t writtenAt = 0;
@@ -82,15 +100,24 @@ struct Entry {
     // How far the bounds moved at the last write.
     btVector3 shift{0.0f, 0.0f, 0.0f};
     btDbvtNode* leaf = nullptr;
+    // Counts the changes of the leaf's bounds in the active tree.
+    std::uint64_t leafChanges = 0;
+    // The resting boxes that the leaf reached when the resting tree had had nearbyAt
+    // changes and the leaf nearbyLeaf: a box moving inside its leaf pairs only with
+    // these until either changes.
+    std::vector<const Entry*> nearby;
+    std::uint64_t nearbyAt = ~std::uint64_t{0};
+    std::uint64_t nearbyLeaf = 0;
+    // The colliders in contact with this one as of the last step, ascending.
+    std::vector<ColliderId> partners;
 };
 
-// What the per-step poll reads of a live collider, packed so that the walk over
-// thousands of resting colliders touches little more than their nodes.
-struct Watch {
-    const Node* node = nullptr;
-    std::uint64_t poseVersion = 0;
-    Entry* entry = nullptr;
-    int layer = 0;
+// A collider unregistered since the last step: its node, for delivering its ends, and
+// the colliders it touched.
+struct Retired {
+    ColliderId id = 0;
+    WeakRef<Node> node;
+    std::vector<ColliderId> partners;
 };
 
 // An entry by id; the entry is released (left empty) when its collider unregisters and
@@ -113,8 +140,11 @@ struct BoundsTree {
 
     btDbvt tree;
     int inserted = 0;
+    // Leaves inserted or removed so far.
+    std::uint64_t changes = 0;
 
     btDbvtNode* Insert(const btDbvtVolume& bounds, Entry& e) {
+        ++changes;
         btDbvtNode* leaf = tree.insert(bounds, &e);
         if (++inserted * 4 >= tree.m_leaves && tree.m_leaves >= kMinRebuild) {
             // Leaves keep their nodes: only the inner nodes are rebuilt.
@@ -122,6 +152,10 @@ struct BoundsTree {
             inserted = 0;
         }
         return leaf;
+    }
+    void Remove(btDbvtNode* leaf) {
+        ++changes;
+        tree.remove(leaf);
     }
     void Query(const btDbvtVolume& bounds, btDbvt::ICollide& policy) const {
         tree.collideTV(tree.m_root, bounds, policy);
@@ -176,8 +210,8 @@ struct PairQuery final : btDbvt::ICollide {
     const Entry* self = nullptr;
     std::vector<PairKey>* touched = nullptr;
 
-    void Process(const btDbvtNode* leaf) override {
-        const Entry& other = EntryOf(leaf);
+    void Process(const btDbvtNode* leaf) override { Consider(EntryOf(leaf)); }
+    void Consider(const Entry& other) {
         // Two moving entries both query: the lower id's query keeps the pair.
         if (&other != self && !(other.moving && other.id < self->id)) {
             Test(*self, other);
@@ -205,6 +239,15 @@ struct PairQuery final : btDbvt::ICollide {
     }
 };
 
+// Lists the entries of the leaves a query reaches.
+struct LeafList final : btDbvt::ICollide {
+    using btDbvt::ICollide::Process;
+
+    std::vector<const Entry*>* out = nullptr;
+
+    void Process(const btDbvtNode* leaf) override { out->push_back(&EntryOf(leaf)); }
+};
+
 } // namespace
 
 struct PhysicsWorld::Impl {
@@ -215,6 +258,7 @@ struct PhysicsWorld::Impl {
     BoundsTree settled;
     BoundsTree active;
     PairQuery query;
+    LeafList leafList;
     std::uint64_t stepCount = 0;
 
     LayerMatrix layers;
@@ -223,26 +267,29 @@ struct PhysicsWorld::Impl {
     // Every registered collider, by ascending id (with empty slots until the next step).
     std::vector<Slot> entries;
     std::size_t released = 0;
-    // Live entries, in no particular order: the ones polled for moves and layer changes.
-    std::vector<Watch> live;
+    // Every watch made, and those free for reuse (emptied and out of changedNodes).
+    std::vector<std::unique_ptr<NodeWatch>> watches;
+    std::vector<NodeWatch*> freeWatches;
+    // Nodes that told of a move or a layer change since the last step.
+    std::vector<NodeWatch*> changedNodes;
+    std::vector<NodeWatch*> polled;
     // Entries in the active tree.
     std::vector<Entry*> actives;
     // Entries whose live state, centre or size may have changed (told by the collider).
     std::vector<Entry*> dirty;
-    // Live entries found moved or re-layered by the poll.
+    // Live entries whose nodes moved or changed layer.
     std::vector<Entry*> stale;
     // Entries written in this step.
     std::vector<Entry*> moving;
     // Ids whose contacts cannot be carried over to this step: written, taken out or
     // unregistered since the last one.
     std::vector<ColliderId> changed;
-    // Nodes of colliders unregistered since the last step, for delivering their ends.
-    std::vector<std::pair<ColliderId, WeakRef<Node>>> retired;
-    // Pairs in contact as of the last step, sorted.
-    std::vector<PairKey> contacts;
+    // Colliders unregistered since the last step, by ascending id from Collect() on.
+    std::vector<Retired> retired;
+    // Pairs in contact as of the last step (each entry lists its partners).
+    std::size_t contactCount = 0;
     std::vector<PairKey> found;
-    // This step's split of contacts: pairs of two unchanged colliders, and the others.
-    std::vector<PairKey> carried;
+    // The pairs of this step's changed colliders as of the last step.
     std::vector<PairKey> removed;
     std::vector<PairKey> begins;
     std::vector<PairKey> ends;
@@ -271,6 +318,27 @@ struct PhysicsWorld::Impl {
             dirty.push_back(&e);
         }
     }
+    const Retired* FindRetired(ColliderId id) const {
+        auto it = std::lower_bound(retired.begin(), retired.end(), id,
+                                   [](const Retired& r, ColliderId v) { return r.id < v; });
+        return it != retired.end() && it->id == id ? &*it : nullptr;
+    }
+    // The node's watch, made (or reused) for its first collider.
+    NodeWatch& WatchOf(Node& node) {
+        auto* watch = dynamic_cast<NodeWatch*>(node.Watcher());
+        if (watch != nullptr && watch->changedNodes == &changedNodes) {
+            return *watch;
+        }
+        if (freeWatches.empty()) {
+            watches.push_back(std::make_unique<NodeWatch>());
+            watches.back()->changedNodes = &changedNodes;
+            freeWatches.push_back(watches.back().get());
+        }
+        watch = freeWatches.back();
+        freeWatches.pop_back();
+        node.SetWatcher(watch);
+        return *watch;
+    }
 
     void DropReleased();
     void Sync();
@@ -280,10 +348,12 @@ struct PhysicsWorld::Impl {
     void Settle(Entry& e);
     void TakeOut(Entry& e);
     void Disable(Entry& e);
-    void AddLive(Entry& e);
-    void RemoveLive(Entry& e);
+    void PollChangedNodes();
     void Detect();
+    void QuerySettled(Entry& e);
     void Collect();
+    void Link(ColliderId id, ColliderId other);
+    void Unlink(ColliderId id, ColliderId other);
     void Capture();
     void Deliver(const Event& event);
 };
@@ -318,18 +388,42 @@ void PhysicsWorld::Impl::Sync() {
     }
     dirty.clear();
 
-    // Nodes tell nothing when they move or change layer, so every live collider's node is
-    // polled; this is the one walk over all colliders, and it reads two fields of each.
-    for (const Watch& w : live) {
-        if (layersChanged || w.node->PoseVersion() != w.poseVersion || w.node->Layer() != w.layer) {
-            stale.push_back(w.entry);
+    PollChangedNodes();
+    if (layersChanged) {
+        // Every live collider's mask is looked at again.
+        stale.clear();
+        for (const Slot& slot : entries) {
+            if (slot.entry != nullptr && slot.entry->live) {
+                stale.push_back(slot.entry.get());
+            }
         }
+        layersChanged = false;
     }
-    layersChanged = false;
     for (Entry* e : stale) {
         Refresh(*e);
     }
     stale.clear();
+}
+
+void PhysicsWorld::Impl::PollChangedNodes() {
+    // Only the nodes that told of a change since the last step are looked at: resting
+    // colliders cost nothing per step however many a level has. Whatever they tell while
+    // their colliders are written waits for the next step.
+    polled.swap(changedNodes);
+    for (NodeWatch* watch : polled) {
+        watch->queued = false;
+        if (watch->entries.empty()) {
+            freeWatches.push_back(watch);
+            continue;
+        }
+        for (Entry* e : watch->entries) {
+            if (e->live &&
+                (e->owner->PoseVersion() != e->poseVersion || e->owner->Layer() != e->layer)) {
+                stale.push_back(e);
+            }
+        }
+    }
+    polled.clear();
 }
 
 void PhysicsWorld::Impl::Refresh(Entry& e) {
@@ -355,14 +449,7 @@ void PhysicsWorld::Impl::Refresh(Entry& e) {
     e.layer = layer;
     e.group = LayerMatrix::Bit(layer);
     e.mask = mask;
-    if (e.live) {
-        Watch& w = live[e.liveIndex];
-        w.poseVersion = e.poseVersion;
-        w.layer = e.layer;
-    } else {
-        e.live = true;
-        AddLive(e);
-    }
+    e.live = true;
     Place(e);
     if (!e.moving) {
         e.moving = true;
@@ -412,7 +499,7 @@ void PhysicsWorld::Impl::Place(Entry& e) {
         e.home = Home::Settled;
         return;
     case Home::Settled: {
-        settled.tree.remove(e.leaf);
+        settled.Remove(e.leaf);
         btDbvtVolume leafBounds = e.bounds;
         leafBounds.Expand(btVector3(kLeafMargin, kLeafMargin, kLeafMargin));
         e.leaf = active.Insert(leafBounds, e);
@@ -434,7 +521,9 @@ void PhysicsWorld::Impl::Place(Entry& e) {
     ahead.setMax(-reach);
     ahead.setMin(reach);
     btDbvtVolume leafBounds = e.bounds;
-    active.tree.update(e.leaf, leafBounds, ahead, kLeafMargin);
+    if (active.tree.update(e.leaf, leafBounds, ahead, kLeafMargin)) {
+        ++e.leafChanges;
+    }
 }
 
 void PhysicsWorld::Impl::Settle(Entry& e) {
@@ -445,7 +534,7 @@ void PhysicsWorld::Impl::Settle(Entry& e) {
 
 void PhysicsWorld::Impl::TakeOut(Entry& e) {
     if (e.home == Home::Settled) {
-        settled.tree.remove(e.leaf);
+        settled.Remove(e.leaf);
     } else if (e.home == Home::Active) {
         active.tree.remove(e.leaf);
         Entry* last = actives.back();
@@ -460,20 +549,8 @@ void PhysicsWorld::Impl::TakeOut(Entry& e) {
 void PhysicsWorld::Impl::Disable(Entry& e) {
     TakeOut(e);
     e.live = false;
-    RemoveLive(e);
     changed.push_back(e.id);
     ++pushes;
-}
-
-void PhysicsWorld::Impl::AddLive(Entry& e) {
-    e.liveIndex = live.size();
-    live.push_back({e.owner, e.poseVersion, &e, e.layer});
-}
-
-void PhysicsWorld::Impl::RemoveLive(Entry& e) {
-    live[e.liveIndex] = live.back();
-    live[e.liveIndex].entry->liveIndex = e.liveIndex;
-    live.pop_back();
 }
 
 void PhysicsWorld::Impl::Detect() {
@@ -483,23 +560,45 @@ void PhysicsWorld::Impl::Detect() {
     }
     if (moving.size() * 2 < actives.size()) {
         // A few of the recently moved boxes move: each queries both trees.
-        for (const Entry* e : moving) {
-            query.self = e;
-            settled.Query(e->bounds, query);
+        for (Entry* e : moving) {
+            QuerySettled(*e);
             active.Query(e->bounds, query);
         }
         return;
     }
-    // Most of the active tree moves: walking it against itself and against the resting
-    // tree at once costs less than a query per box. Boxes that joined or came back to
-    // life this step sit in the resting tree and query it themselves.
+    // Most of the active tree moves: walking it against itself costs less than a query
+    // per box. The resting tree is queried by each moving box with its own bounds: a walk
+    // of both trees at once would follow the active tree's bounds, which span the level
+    // when moving boxes lie far apart (the runner and a hammer at the far end), through
+    // every resting box between them. Boxes that joined or came back to life this step
+    // sit in the resting tree and query the active tree too.
     active.tree.collideTTpersistentStack(active.tree.m_root, active.tree.m_root, query);
-    active.tree.collideTTpersistentStack(active.tree.m_root, settled.tree.m_root, query);
-    for (const Entry* e : moving) {
+    for (Entry* e : moving) {
+        QuerySettled(*e);
         if (e->home == Home::Settled) {
-            query.self = e;
-            settled.Query(e->bounds, query);
+            active.Query(e->bounds, query);
         }
+    }
+}
+
+void PhysicsWorld::Impl::QuerySettled(Entry& e) {
+    query.self = &e;
+    if (e.home != Home::Active) {
+        settled.Query(e.bounds, query);
+        return;
+    }
+    // A moved box lies inside its leaf, so the resting boxes its bounds reach are among
+    // those its leaf reaches; that list is kept while neither the leaf nor the resting
+    // tree changes (a box moving the same way refits its leaf every few steps only).
+    if (e.nearbyAt != settled.changes || e.nearbyLeaf != e.leafChanges) {
+        e.nearby.clear();
+        leafList.out = &e.nearby;
+        settled.Query(e.leaf->volume, leafList);
+        e.nearbyAt = settled.changes;
+        e.nearbyLeaf = e.leafChanges;
+    }
+    for (const Entry* other : e.nearby) {
+        query.Consider(*other);
     }
 }
 
@@ -510,26 +609,57 @@ void PhysicsWorld::Impl::Collect() {
         // Nothing was written, taken out or unregistered: every pair stays as it was.
         return;
     }
-    // Pairs of two resting colliders were not tested: they touch as they did, and stay in
-    // their sorted order, so only the pairs found in this step are sorted. A pair that
+    // Pairs of two resting colliders were not tested: they touch as they did. A pair that
     // touched before and was found again has a changed collider (it was written), so the
-    // pairs of changed colliders alone decide the step's ends and begins.
+    // pairs of changed colliders alone decide the step's ends and begins: those pairs are
+    // read from the colliders' own partner lists, and the many pairs that rest (an
+    // obstacle's faces against its body) are never filtered or sorted.
     std::sort(changed.begin(), changed.end());
     changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
-    auto isChanged = [this](ColliderId id) {
-        return std::binary_search(changed.begin(), changed.end(), id);
-    };
-    carried.clear();
+    std::sort(retired.begin(), retired.end(),
+              [](const Retired& a, const Retired& b) { return a.id < b.id; });
     removed.clear();
-    for (PairKey key : contacts) {
-        (isChanged(PairLow(key)) || isChanged(PairHigh(key)) ? removed : carried).push_back(key);
+    for (ColliderId id : changed) {
+        const Entry* e = Find(id);
+        const Retired* r = e == nullptr ? FindRetired(id) : nullptr;
+        const std::vector<ColliderId>* partners =
+            e != nullptr ? &e->partners : (r != nullptr ? &r->partners : nullptr);
+        if (partners != nullptr) {
+            for (ColliderId other : *partners) {
+                removed.push_back(MakePairKey(id, other));
+            }
+        }
     }
     changed.clear();
+    SortUniquePairs(removed);
     SortUniquePairs(found);
     DiffPairs(removed, found, begins, ends);
-    contacts.clear();
-    std::merge(carried.begin(), carried.end(), found.begin(), found.end(),
-               std::back_inserter(contacts));
+    for (PairKey key : ends) {
+        Unlink(PairLow(key), PairHigh(key));
+        Unlink(PairHigh(key), PairLow(key));
+    }
+    for (PairKey key : begins) {
+        Link(PairLow(key), PairHigh(key));
+        Link(PairHigh(key), PairLow(key));
+    }
+    contactCount = contactCount + begins.size() - ends.size();
+}
+
+void PhysicsWorld::Impl::Link(ColliderId id, ColliderId other) {
+    if (Entry* e = Find(id)) {
+        auto& partners = e->partners;
+        partners.insert(std::lower_bound(partners.begin(), partners.end(), other), other);
+    }
+}
+
+void PhysicsWorld::Impl::Unlink(ColliderId id, ColliderId other) {
+    if (Entry* e = Find(id)) {
+        auto& partners = e->partners;
+        auto it = std::lower_bound(partners.begin(), partners.end(), other);
+        if (it != partners.end() && *it == other) {
+            partners.erase(it);
+        }
+    }
 }
 
 void PhysicsWorld::Impl::Capture() {
@@ -538,12 +668,8 @@ void PhysicsWorld::Impl::Capture() {
         if (Entry* e = Find(id)) {
             event.colliders[index] = e->colliderRef;
             event.nodes[index] = e->node;
-            return;
-        }
-        for (const auto& [retiredId, node] : retired) {
-            if (retiredId == id) {
-                event.nodes[index] = node;
-            }
+        } else if (const Retired* r = FindRetired(id)) {
+            event.nodes[index] = r->node;
         }
     };
     auto capture = [&](const std::vector<PairKey>& keys, bool begin) {
@@ -593,6 +719,7 @@ PhysicsWorld::~PhysicsWorld() {
     for (Slot& slot : impl_->entries) {
         if (slot.entry != nullptr) {
             slot.entry->collider->physics_ = nullptr;
+            slot.entry->owner->SetWatcher(nullptr);
         }
     }
 }
@@ -640,13 +767,33 @@ std::size_t PhysicsWorld::ColliderCount() const {
 }
 
 std::size_t PhysicsWorld::ContactCount() const {
-    return impl_->contacts.size();
+    return impl_->contactCount;
 }
 
 std::vector<ContactPair> PhysicsWorld::Contacts() const {
+    // Each pair once, from its lower id's list: colliders still registered, and those
+    // unregistered since the last step, whose contacts end only at the next one.
+    std::vector<PairKey> keys;
+    keys.reserve(impl_->contactCount);
+    auto add = [&keys](ColliderId id, const std::vector<ColliderId>& partners) {
+        for (ColliderId other : partners) {
+            if (other > id) {
+                keys.push_back(MakePairKey(id, other));
+            }
+        }
+    };
+    for (const Slot& slot : impl_->entries) {
+        if (slot.entry != nullptr) {
+            add(slot.id, slot.entry->partners);
+        }
+    }
+    for (const Retired& r : impl_->retired) {
+        add(r.id, r.partners);
+    }
+    std::sort(keys.begin(), keys.end());
     std::vector<ContactPair> out;
-    out.reserve(impl_->contacts.size());
-    for (PairKey key : impl_->contacts) {
+    out.reserve(keys.size());
+    for (PairKey key : keys) {
         out.push_back({PairLow(key), PairHigh(key)});
     }
     return out;
@@ -669,6 +816,8 @@ ColliderId PhysicsWorld::Register(BoxCollider& collider) {
     e->colliderRef = &collider;
     e->owner = &collider.GetNode();
     e->node = &collider.GetNode();
+    e->watch = &s.WatchOf(collider.GetNode());
+    e->watch->entries.push_back(e.get());
     s.MarkDirty(*e);
     const ColliderId id = e->id;
     s.entries.push_back({id, std::move(e)});
@@ -692,17 +841,23 @@ void PhysicsWorld::Unregister(BoxCollider& collider) {
         list.erase(std::remove(list.begin(), list.end(), &e), list.end());
     };
     s.TakeOut(e);
-    if (e.live) {
-        s.RemoveLive(e);
-    }
     if (e.dirty) {
         forget(s.dirty);
     }
     if (e.moving) {
         forget(s.moving);
     }
+    NodeWatch& watch = *e.watch;
+    forget(watch.entries);
+    if (watch.entries.empty()) {
+        e.owner->SetWatcher(nullptr);
+        // A watch waiting in the list of changed nodes is freed at the next step.
+        if (!watch.queued) {
+            s.freeWatches.push_back(&watch);
+        }
+    }
     s.changed.push_back(e.id);
-    s.retired.emplace_back(e.id, e.node);
+    s.retired.push_back({e.id, e.node, std::move(e.partners)});
     it->entry.reset();
     ++s.released;
 }

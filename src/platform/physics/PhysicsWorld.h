@@ -29,7 +29,9 @@
 //   snapshot taken before delivery, and a begin is skipped once either collider no
 //   longer exists, an end once either node no longer exists.
 // - Only colliders whose pose (PoseVersion), centre, size, layer or live state changed
-//   since they were last written are written to the collision library. A collider
+//   since they were last written are written to the collision library, and only those
+//   are looked at in a step: the node tells of its moves and layer changes, the
+//   collider of the rest, so resting colliders cost a step nothing. A collider
 //   written in a step counts as moving for that step and is tested against what it
 //   overlaps; the others rest, and a pair of two resting colliders keeps the result of
 //   the last step in which one of them moved (nothing about it can have changed).
@@ -93,7 +95,8 @@ private:
     ColliderId Register(BoxCollider& collider);
     void Unregister(BoxCollider& collider);
     // Called by BoxCollider when its live state, centre or size may have changed: the
-    // next Step() looks at it again (moves and layer changes are found by polling).
+    // next Step() looks at it again (moves and layer changes are told by the node, see
+    // NodeWatcher).
     void Touch(const BoxCollider& collider);
 
     std::unique_ptr<Impl> impl_;

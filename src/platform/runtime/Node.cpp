@@ -18,7 +18,11 @@ Node::Node(World& world, Scene& scene, std::string name)
 Node::~Node() = default;
 
 void Node::SetLayer(int layer) {
-    layer_ = std::clamp(layer, 0, 31);
+    const int clamped = std::clamp(layer, 0, 31);
+    if (clamped != layer_) {
+        layer_ = clamped;
+        Notify();
+    }
 }
 
 // ---- activity ---------------------------------------------------------------------------
@@ -67,6 +71,7 @@ void Node::PropagatePoseDirty() const {
     // A dirty node's descendants are always dirty too, so the walk stops early.
     poseDirty_ = true;
     ++poseVersion_;
+    Notify();
     for (const auto& child : children_) {
         child->MarkPoseDirty();
     }
@@ -78,6 +83,7 @@ void Node::PropagateTurnDirty() const {
     if (!poseDirty_) {
         poseDirty_ = true;
         ++poseVersion_;
+        Notify();
     }
     turnStale_ = true;
     for (const auto& child : children_) {

@@ -16,8 +16,19 @@
 namespace cw {
 
 class Component;
+class Node;
 class Scene;
 class World;
+
+// Told of every change of a node's world pose (each new PoseVersion) and of its layer, so
+// that the physics looks only at the colliders whose nodes changed instead of polling all.
+class NodeWatcher {
+public:
+    virtual void OnNodeChanged() = 0;
+
+protected:
+    ~NodeWatcher() = default;
+};
 
 class Node final : public Tracked {
 public:
@@ -120,6 +131,10 @@ public:
     // Differs from the value read at the last read of the world pose whenever the pose
     // has changed since; colliders compare it to push only moved nodes to Bullet.
     std::uint64_t PoseVersion() const { return poseVersion_; }
+    // The node's one watcher (the physics, while the node has colliders), or nullptr. The
+    // watcher clears itself before it goes.
+    NodeWatcher* Watcher() const { return watcher_; }
+    void SetWatcher(NodeWatcher* watcher) { watcher_ = watcher; }
 
     // ---- hierarchy --------------------------------------------------------------------
     Node* Parent() const { return parent_; }
@@ -244,6 +259,11 @@ private:
     }
     void PropagatePoseDirty() const;
     void PropagateTurnDirty() const;
+    void Notify() const {
+        if (watcher_ != nullptr) {
+            watcher_->OnNodeChanged();
+        }
+    }
     // glm::inverse of the world rotation (the pose must be up to date).
     const Quat& InverseWorldRotation() const;
     void RecomputeWorldPose() const;
@@ -278,6 +298,7 @@ private:
     // for every descendant too).
     mutable bool turnStale_ = false;
     mutable std::uint64_t poseVersion_ = 1;
+    NodeWatcher* watcher_ = nullptr;
 
     Node* parent_ = nullptr;
     std::vector<std::unique_ptr<Node>> children_;
