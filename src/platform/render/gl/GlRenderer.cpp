@@ -471,7 +471,9 @@ void GlRenderer::SetMeshUniforms(const Mat4& viewProjection, const Vec3& eye) {
     SetVec3(meshProgram_.Uniform("uAmbientSky"), look_.ambientSky);
     SetVec3(meshProgram_.Uniform("uAmbientGround"), look_.ambientGround);
     SetVec3(meshProgram_.Uniform("uFogColor"), look_.skyHorizon);
-    glUniform2f(meshProgram_.Uniform("uFogRange"), look_.fogStart, look_.fogEnd);
+    // The fog's ramp as a scale and an offset of the distance (see kMeshFragment).
+    const float fogScale = 1.0f / (look_.fogEnd - look_.fogStart);
+    glUniform2f(meshProgram_.Uniform("uFogRange"), fogScale, -look_.fogStart * fogScale);
 }
 
 void GlRenderer::DrawBatches(const std::vector<Batch>& batches) {

@@ -12,7 +12,10 @@ namespace cw::gl::shaders {
 // diffuse, hemisphere ambient, emission) is lit per vertex: most meshes are flat-faced,
 // so it is the same on every pixel of a face, and the round parts (spheres, cylinders)
 // are fine enough for their light to be interpolated. The highlight and the fog depend
-// on the view and stay per pixel.
+// on the view and stay per pixel. The fragment shader runs for every covered pixel on a
+// software renderer, so it gets what it can from the vertices: the vector to the camera
+// (affine in the position, so interpolated exactly), and the per-instance alpha and
+// highlight shape unchanged across the mesh (flat, not interpolated).
 inline constexpr std::string_view kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -25,14 +28,15 @@ layout(location = 7) in vec4 iBase;
 layout(location = 8) in vec4 iEdge;
 layout(location = 9) in vec2 iSurface;
 uniform mat4 uViewProjection;
+uniform vec3 uCameraPosition;
 uniform vec3 uToLight;
 uniform vec3 uLightColor;
 uniform vec3 uAmbientSky;
 uniform vec3 uAmbientGround;
-out vec3 vWorld;
+out vec3 vToCamera;
 out vec3 vNormal;
-out vec4 vLit;
-out vec2 vGloss;
+out vec3 vLit;
+flat out vec3 vSurface;
 void main() {
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
     vec4 world = model * vec4(aPosition, 1.0);
@@ -48,42 +52,45 @@ void main() {
     float wrapped = dot(n, uToLight) * 0.5 + 0.5;
     vec3 diffuse = uLightColor * (wrapped * wrapped);
     vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
-    vec3 lit = albedo * (ambient + diffuse) + albedo * clamp(iSurface.y, 0.0, 1.0);
     vNormal = n;
-    vWorld = world.xyz;
-    vLit = vec4(lit, iBase.a);
+    vToCamera = uCameraPosition - world.xyz;
+    vLit = albedo * (ambient + diffuse) + albedo * clamp(iSurface.y, 0.0, 1.0);
     float gloss = clamp(iSurface.x, 0.0, 1.0);
-    // The highlight's strength and its exponent divided by the 8 of the fragment's
-    // power of 8.
-    vGloss = vec2(gloss * 0.5, mix(8.0, 96.0, gloss) / 8.0);
+    // The alpha, the highlight's strength and its exponent divided by the 8 of the
+    // fragment's power of 8.
+    vSurface = vec3(iBase.a, gloss * 0.5, mix(8.0, 96.0, gloss) / 8.0);
     gl_Position = uViewProjection * world;
 }
 )";
 
+// The interpolated normal is not renormalised: on flat faces it is the face's unit
+// normal, and across the cubes' bevels and the runner's head its length stays above 0.98
+// (0.95 on the small eyes), which only dims the highlight there by as much. The fog's smoothstep
+// takes its range as a scale and an offset (uFogRange: 1 / (end - start), -start / (end - start)).
 inline constexpr std::string_view kMeshFragment = R"(
-in vec3 vWorld;
+in vec3 vToCamera;
 in vec3 vNormal;
-in vec4 vLit;
-in vec2 vGloss;
-uniform vec3 uCameraPosition;
+in vec3 vLit;
+flat in vec3 vSurface;
 uniform vec3 uToLight;
 uniform vec3 uLightColor;
 uniform vec3 uFogColor;
 uniform vec2 uFogRange;
 layout(location = 0) out vec4 oColor;
 void main() {
-    vec3 toCamera = uCameraPosition - vWorld;
-    float inverseDistance = inversesqrt(max(dot(toCamera, toCamera), 1e-8));
-    vec3 h = normalize(uToLight + toCamera * inverseDistance);
+    float distance2 = max(dot(vToCamera, vToCamera), 1e-8);
+    float inverseDistance = inversesqrt(distance2);
+    vec3 h = normalize(uToLight + vToCamera * inverseDistance);
     // dot(n, h) to the power e (8 to 96) as (1 - (1 - x) e / 8)^8: three squarings
     // instead of a pow, the same near the highlight's centre, where it shows.
-    float x = max(1.0 - (1.0 - max(dot(normalize(vNormal), h), 0.0)) * vGloss.y, 0.0);
+    float x = max(1.0 - (1.0 - max(dot(vNormal, h), 0.0)) * vSurface.z, 0.0);
     x *= x;
     x *= x;
     x *= x;
-    vec3 color = vLit.rgb + uLightColor * (x * vGloss.x);
-    float fog = smoothstep(uFogRange.x, uFogRange.y, 1.0 / inverseDistance);
-    oColor = vec4(mix(color, uFogColor, fog), vLit.a);
+    vec3 color = vLit + uLightColor * (x * vSurface.y);
+    float t = clamp(distance2 * inverseDistance * uFogRange.x + uFogRange.y, 0.0, 1.0);
+    float fog = t * t * (3.0 - 2.0 * t);
+    oColor = vec4(mix(color, uFogColor, fog), vSurface.x);
 }
 )";
 
