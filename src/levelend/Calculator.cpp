@@ -56,13 +56,7 @@ void Calculator::ProcessConfetti() {
 void Calculator::OnActivate() {
     subscriptions_.Add(EventManager::onDepositCalculation, this, &Calculator::UpdateCalculator);
     subscriptions_.Add(EventManager::onLevelEnded, this, &Calculator::LevelEnd);
-    Player* found = nullptr;
-    GetNode().GetScene().ForEachNode([&found](cw::Node& node) {
-        if (!found) {
-            found = node.GetComponent<Player>();
-        }
-    });
-    player_ = found;
+    player_ = GetNode().GetScene().FindComponent<Player>();
 }
 
 void Calculator::OnDeactivate() {

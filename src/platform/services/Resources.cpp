@@ -69,6 +69,15 @@ Resources::Resources(std::filesystem::path root) : root_(std::move(root)) {
 }
 
 Loaded<std::filesystem::path> Resources::ResolvePath(std::string_view relative) const {
+    const std::lock_guard lock(resolvedMutex_);
+    const std::string key(relative);
+    if (const auto found = resolved_.find(key); found != resolved_.end()) {
+        return found->second;
+    }
+    return resolved_.emplace(key, Resolve(relative)).first->second;
+}
+
+Loaded<std::filesystem::path> Resources::Resolve(std::string_view relative) const {
     const std::filesystem::path rel(relative);
     if (rel.empty()) {
         return Loaded<std::filesystem::path>::Fail("empty asset path");
@@ -113,11 +122,15 @@ Loaded<std::string> Resources::ReadText(std::string_view relative) const {
 }
 
 Loaded<nlohmann::json> Resources::ReadJson(std::string_view relative) const {
+    const auto path = ResolvePath(relative);
+    if (!path) {
+        return Loaded<nlohmann::json>::Fail(path.error);
+    }
     const auto text = ReadText(relative);
     if (!text) {
         return Loaded<nlohmann::json>::Fail(text.error);
     }
-    return ParseJson(*text.value, ResolvePath(relative).value->string());
+    return ParseJson(*text.value, path.value->string());
 }
 
 Loaded<nlohmann::json> Resources::ParseJson(std::string_view text, std::string_view file) {

@@ -103,4 +103,29 @@ TEST_F(NodeTest, WeakReferencesReadEmptyOnceTheTargetIsDestroyed) {
     EXPECT_EQ(marker.Get(), nullptr);
 }
 
+// The scene's first component of a type comes in the order ForEachNode visits: roots in
+// order, each parent before its children, inactive nodes included.
+TEST_F(NodeTest, FindComponentTakesTheFirstInVisitingOrder) {
+    cw::Node& first = world.CreateNode("first");
+    cw::Node& deep = first.CreateChild("a").CreateChild("deep");
+    cw::Node& second = world.CreateNode("second");
+    cw::Scene& scene = first.GetScene();
+    EXPECT_EQ(scene.FindComponent<Marker>(), nullptr);
+
+    auto& late = second.AddComponent<Marker>();
+    EXPECT_EQ(scene.FindComponent<Marker>(), &late);
+    auto& early = deep.AddComponent<Marker>();
+    deep.SetActive(false);
+    first.AddComponent<cw::Component>();
+    EXPECT_EQ(scene.FindComponent<Marker>(), &early);
+
+    Marker* visited = nullptr;
+    scene.ForEachNode([&visited](cw::Node& node) {
+        if (!visited) {
+            visited = node.GetComponent<Marker>();
+        }
+    });
+    EXPECT_EQ(visited, &early);
+}
+
 } // namespace
