@@ -172,7 +172,6 @@ private:
 
     // ---- the walk (TweenStep.cpp) ----
     void MergeStarted();
-    void Prefetch(std::size_t at, std::size_t count) const;
     bool Step(std::uint32_t index, Ticks scaled, Ticks unscaled);
     bool Begin(std::uint32_t index);
     bool Write(std::uint32_t index, float eased, bool final);

@@ -59,26 +59,6 @@ struct TweenManager::WalkGuard {
     }
 };
 
-// The walk's time goes mostly into waiting for memory: each step reads a record and
-// writes a node somewhere else in the heap. Asking for them a few steps ahead lets those
-// reads overlap: the records kRecordsAhead entries on, and the node of the Move tween
-// kNodesAhead entries on (its record was asked for earlier). Only a hint: nothing is read
-// through a pointer that may be stale.
-[[gnu::always_inline]] inline void TweenManager::Prefetch(std::size_t at, std::size_t count) const {
-    constexpr std::size_t kRecordsAhead = 8;
-    constexpr std::size_t kNodesAhead = 4;
-    if (at + kRecordsAhead < count) {
-        const TweenRecord* ahead = &records_[order_[at + kRecordsAhead]];
-        __builtin_prefetch(ahead);
-        __builtin_prefetch(reinterpret_cast<const char*>(ahead) + 64);
-    }
-    if (at + kNodesAhead < count) {
-        if (const Node* node = records_[order_[at + kNodesAhead]].nodeKey) {
-            __builtin_prefetch(node, 1);
-        }
-    }
-}
-
 void TweenManager::MergeStarted() {
     for (const std::uint32_t index : started_) {
         if (records_[index].state == SlotState::Dead) {
@@ -302,7 +282,6 @@ void TweenManager::Update(const Time& time) {
         // order_ does not grow during the walk: tweens started now wait in started_.
         const std::size_t count = order_.size();
         for (; walkRead_ < count; ++walkRead_) {
-            Prefetch(walkRead_, count);
             const std::uint32_t index = order_[walkRead_];
             TweenRecord& r = records_[index];
             if (r.shadow) {
