@@ -122,6 +122,13 @@ Loaded<std::string> Resources::ReadText(std::string_view relative) const {
 }
 
 Loaded<nlohmann::json> Resources::ReadJson(std::string_view relative) const {
+    const std::string key(relative);
+    {
+        const std::lock_guard lock(parsedMutex_);
+        if (const auto found = parsed_.find(key); found != parsed_.end()) {
+            return {found->second, {}};
+        }
+    }
     const auto path = ResolvePath(relative);
     if (!path) {
         return Loaded<nlohmann::json>::Fail(path.error);
@@ -130,7 +137,13 @@ Loaded<nlohmann::json> Resources::ReadJson(std::string_view relative) const {
     if (!text) {
         return Loaded<nlohmann::json>::Fail(text.error);
     }
-    return ParseJson(*text.value, path.value->string());
+    auto parsed = ParseJson(*text.value, path.value->string());
+    if (parsed) {
+        // Only what parsed is kept: a faulty file is reported again at every read.
+        const std::lock_guard lock(parsedMutex_);
+        parsed_.emplace(key, *parsed.value);
+    }
+    return parsed;
 }
 
 Loaded<nlohmann::json> Resources::ParseJson(std::string_view text, std::string_view file) {

@@ -5,7 +5,7 @@
 // paths, ".." segments, or symbolic links that resolve outside it. The assets do not change
 // while the game runs, so each path's verdict is worked out once and kept: resolving the
 // links costs a readlink per path component, and a level load reads the same material
-// files again.
+// files again; a JSON asset is read and parsed once too.
 #include <nlohmann/json.hpp>
 
 #include <cstddef>
@@ -70,9 +70,12 @@ private:
     std::filesystem::path root_;
     // The root with symbolic links resolved, which resolved asset paths must lie under.
     std::filesystem::path canonicalRoot_;
-    // ResolvePath's answer for each relative path asked for so far.
+    // ResolvePath's answer for each relative path asked for so far, and each JSON asset
+    // read and parsed so far (every level load reads the worn material series again).
     mutable std::mutex resolvedMutex_;
     mutable std::unordered_map<std::string, Loaded<std::filesystem::path>> resolved_;
+    mutable std::mutex parsedMutex_;
+    mutable std::unordered_map<std::string, nlohmann::json> parsed_;
 };
 
 } // namespace cw
