@@ -56,13 +56,15 @@ void Calculator::ProcessConfetti() {
 void Calculator::OnActivate() {
     subscriptions_.Add(EventManager::onDepositCalculation, this, &Calculator::UpdateCalculator);
     subscriptions_.Add(EventManager::onLevelEnded, this, &Calculator::LevelEnd);
-    Player* found = nullptr;
-    GetNode().GetScene().ForEachNode([&found](cw::Node& node) {
-        if (!found) {
-            found = node.GetComponent<Player>();
-        }
-    });
-    player_ = found;
+    // The avatar registers with the game manager when it starts, which comes before the
+    // level end is placed; the scene is searched only when it has not (a scene built
+    // without one, or the level end's own tests).
+    cw::Scene& scene = GetNode().GetScene();
+    const GameManager* manager = GameManager::instance.Get();
+    Player* registered = manager ? manager->player.Get() : nullptr;
+    player_ = registered && &registered->GetNode().GetScene() == &scene
+                  ? registered
+                  : scene.FindComponent<Player>();
 }
 
 void Calculator::OnDeactivate() {

@@ -274,6 +274,29 @@ private:
 
     World* world_;
     Scene* scene_;
+    // What a position write reads and writes (the parent, the dirty flags, the local
+    // position) comes first, together, so that the follow tweens' writes touch one cache
+    // line of the node where they can.
+    Node* parent_ = nullptr;
+    Vec3 localPosition_{0.0f};
+    mutable bool poseDirty_ = false;
+    // The world rotation and scale need computing again (implies poseDirty_, and holds
+    // for every descendant too).
+    mutable bool turnStale_ = false;
+    // The world rotation is exactly the identity and the world scale exactly one, so
+    // children turn world positions into local ones by a subtraction alone.
+    mutable bool worldPlain_ = true;
+    mutable bool inverseRotationValid_ = false;
+    mutable Vec3 worldPosition_{0.0f};
+    Quat localRotation_ = IdentityQuat();
+    Vec3 localScale_{1.0f};
+    mutable Quat worldRotation_ = IdentityQuat();
+    mutable Vec3 worldScale_{1.0f};
+    // glm::inverse(worldRotation_), computed when a child first needs it after a change.
+    mutable Quat inverseWorldRotation_ = IdentityQuat();
+    mutable std::uint64_t poseVersion_ = 1;
+    NodeWatcher* watcher_ = nullptr;
+
     std::string name_;
     std::string tag_ = "Untagged";
     int layer_ = 0;
@@ -281,26 +304,6 @@ private:
     bool activeInHierarchy_ = true;
     bool destroying_ = false;
 
-    Vec3 localPosition_{0.0f};
-    Quat localRotation_ = IdentityQuat();
-    Vec3 localScale_{1.0f};
-    mutable Vec3 worldPosition_{0.0f};
-    mutable Quat worldRotation_ = IdentityQuat();
-    mutable Vec3 worldScale_{1.0f};
-    // The world rotation is exactly the identity and the world scale exactly one, so
-    // children turn world positions into local ones by a subtraction alone.
-    mutable bool worldPlain_ = true;
-    // glm::inverse(worldRotation_), computed when a child first needs it after a change.
-    mutable Quat inverseWorldRotation_ = IdentityQuat();
-    mutable bool inverseRotationValid_ = false;
-    mutable bool poseDirty_ = false;
-    // The world rotation and scale need computing again (implies poseDirty_, and holds
-    // for every descendant too).
-    mutable bool turnStale_ = false;
-    mutable std::uint64_t poseVersion_ = 1;
-    NodeWatcher* watcher_ = nullptr;
-
-    Node* parent_ = nullptr;
     std::vector<std::unique_ptr<Node>> children_;
     std::vector<std::unique_ptr<Component>> components_;
 };

@@ -34,6 +34,15 @@ public:
     Node* Find(const std::string& name) const;
     // Calls fn for every node of the scene, parents before children, in sibling order.
     void ForEachNode(const std::function<void(Node&)>& fn) const;
+    // The first component of type T in that order, or nullptr; the search stops there.
+    template <typename T> T* FindComponent() const {
+        for (const auto& root : roots_) {
+            if (T* found = root->GetComponentInChildren<T>()) {
+                return found;
+            }
+        }
+        return nullptr;
+    }
 
     Scene(World& world, std::string name, int buildIndex);
     Scene(const Scene&) = delete;

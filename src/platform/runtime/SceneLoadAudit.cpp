@@ -21,6 +21,22 @@ const Logger& Log() {
     return GetLogger("audit");
 }
 
+// Walked directly rather than through Scene::ForEachNode: a level's scene holds thousands
+// of nodes, and a list of them and a call through a std::function for each doubled the
+// audit's cost at every load.
+void AddComponentsBelow(const Node& node, std::vector<const void*>& out) {
+    for (std::size_t i = 0; i < node.ComponentCount(); ++i) {
+        const Component* c = node.ComponentAt(i);
+        out.push_back(c);
+        if (const void* whole = dynamic_cast<const void*>(c); whole != c) {
+            out.push_back(whole);
+        }
+    }
+    for (std::size_t i = 0; i < node.ChildCount(); ++i) {
+        AddComponentsBelow(*node.Child(i), out);
+    }
+}
+
 } // namespace
 
 // Every component of the scene, by the address of its Component part and by that of the
@@ -28,15 +44,9 @@ const Logger& Log() {
 // may sit at either).
 SceneLoadAudit::Pointers SceneLoadAudit::ComponentsOf(const Scene& scene) {
     Pointers out;
-    scene.ForEachNode([&](Node& node) {
-        for (std::size_t i = 0; i < node.ComponentCount(); ++i) {
-            const Component* c = node.ComponentAt(i);
-            out.Add(c);
-            if (const void* whole = dynamic_cast<const void*>(c); whole != c) {
-                out.Add(whole);
-            }
-        }
-    });
+    for (std::size_t i = 0; i < scene.RootCount(); ++i) {
+        AddComponentsBelow(*scene.Root(i), out.items_);
+    }
     out.Seal();
     return out;
 }

@@ -82,6 +82,7 @@ private:
         void clear() { items_.clear(); }
 
     private:
+        friend class SceneLoadAudit;
         std::vector<const void*> items_;
     };
     // Every component of the scene, by the address of its Component part and by that of

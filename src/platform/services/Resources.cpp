@@ -69,6 +69,15 @@ Resources::Resources(std::filesystem::path root) : root_(std::move(root)) {
 }
 
 Loaded<std::filesystem::path> Resources::ResolvePath(std::string_view relative) const {
+    const std::lock_guard lock(resolvedMutex_);
+    const std::string key(relative);
+    if (const auto found = resolved_.find(key); found != resolved_.end()) {
+        return found->second;
+    }
+    return resolved_.emplace(key, Resolve(relative)).first->second;
+}
+
+Loaded<std::filesystem::path> Resources::Resolve(std::string_view relative) const {
     const std::filesystem::path rel(relative);
     if (rel.empty()) {
         return Loaded<std::filesystem::path>::Fail("empty asset path");
@@ -113,11 +122,28 @@ Loaded<std::string> Resources::ReadText(std::string_view relative) const {
 }
 
 Loaded<nlohmann::json> Resources::ReadJson(std::string_view relative) const {
+    const std::string key(relative);
+    {
+        const std::lock_guard lock(parsedMutex_);
+        if (const auto found = parsed_.find(key); found != parsed_.end()) {
+            return {found->second, {}};
+        }
+    }
+    const auto path = ResolvePath(relative);
+    if (!path) {
+        return Loaded<nlohmann::json>::Fail(path.error);
+    }
     const auto text = ReadText(relative);
     if (!text) {
         return Loaded<nlohmann::json>::Fail(text.error);
     }
-    return ParseJson(*text.value, ResolvePath(relative).value->string());
+    auto parsed = ParseJson(*text.value, path.value->string());
+    if (parsed) {
+        // Only what parsed is kept: a faulty file is reported again at every read.
+        const std::lock_guard lock(parsedMutex_);
+        parsed_.emplace(key, *parsed.value);
+    }
+    return parsed;
 }
 
 Loaded<nlohmann::json> Resources::ParseJson(std::string_view text, std::string_view file) {

@@ -2,14 +2,19 @@
 
 // The game's read-only assets, addressed by paths relative to the asset root (assets/).
 // Paths that would leave the root are refused, whatever they are made of: absolute
-// paths, ".." segments, or symbolic links that resolve outside it.
+// paths, ".." segments, or symbolic links that resolve outside it. The assets do not change
+// while the game runs, so each path's verdict is worked out once and kept: resolving the
+// links costs a readlink per path component, and a level load reads the same material
+// files again; a JSON asset is read and parsed once too.
 #include <nlohmann/json.hpp>
 
 #include <cstddef>
 #include <filesystem>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 
 namespace cw {
@@ -60,9 +65,17 @@ public:
     static Loaded<nlohmann::json> ParseJson(std::string_view text, std::string_view file);
 
 private:
+    Loaded<std::filesystem::path> Resolve(std::string_view relative) const;
+
     std::filesystem::path root_;
     // The root with symbolic links resolved, which resolved asset paths must lie under.
     std::filesystem::path canonicalRoot_;
+    // ResolvePath's answer for each relative path asked for so far, and each JSON asset
+    // read and parsed so far (every level load reads the worn material series again).
+    mutable std::mutex resolvedMutex_;
+    mutable std::unordered_map<std::string, Loaded<std::filesystem::path>> resolved_;
+    mutable std::mutex parsedMutex_;
+    mutable std::unordered_map<std::string, nlohmann::json> parsed_;
 };
 
 } // namespace cw

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <utility>
+
 namespace {
 
 void ExpectNear(const cw::Vec3& a, const cw::Vec3& b) {
@@ -101,6 +104,63 @@ TEST_F(NodeTest, WeakReferencesReadEmptyOnceTheTargetIsDestroyed) {
     EXPECT_FALSE(marker);
     EXPECT_FALSE(childRef);
     EXPECT_EQ(marker.Get(), nullptr);
+}
+
+// References share one life cell with their target, kept until the last holder lets go:
+// copies and moves made before the target's end read empty after it, in whatever order
+// they are dropped or pointed elsewhere (the sanitizer builds catch a cell freed twice or
+// read after its free).
+TEST_F(NodeTest, CopiedAndMovedWeakReferencesReadEmptyOnceTheTargetIsDestroyed) {
+    cw::Node& a = world.CreateNode("a");
+    cw::Node& b = world.CreateNode("b");
+    cw::WeakRef<cw::Node> first(&a);
+    cw::WeakRef<cw::Node> copy = first;
+    cw::WeakRef<cw::Node> moved = std::move(copy);
+    EXPECT_FALSE(copy);
+    EXPECT_TRUE(moved.Is(&a));
+    copy = moved;
+    auto kept = std::make_unique<cw::WeakRef<cw::Node>>(copy);
+    first = &b;
+    EXPECT_TRUE(first.Is(&b));
+
+    a.Destroy();
+    world.Frame(cw::kTicksPerSecond / 30);
+    EXPECT_FALSE(copy);
+    EXPECT_FALSE(moved);
+    EXPECT_FALSE(*kept);
+    kept.reset();
+    copy = first;
+    moved = std::move(copy);
+    EXPECT_TRUE(moved.Is(&b));
+    EXPECT_FALSE(copy);
+    first.Reset();
+    EXPECT_FALSE(first);
+    EXPECT_TRUE(moved.Is(&b));
+}
+
+// The scene's first component of a type comes in the order ForEachNode visits: roots in
+// order, each parent before its children, inactive nodes included.
+TEST_F(NodeTest, FindComponentTakesTheFirstInVisitingOrder) {
+    cw::Node& first = world.CreateNode("first");
+    cw::Node& deep = first.CreateChild("a").CreateChild("deep");
+    cw::Node& second = world.CreateNode("second");
+    cw::Scene& scene = first.GetScene();
+    EXPECT_EQ(scene.FindComponent<Marker>(), nullptr);
+
+    auto& late = second.AddComponent<Marker>();
+    EXPECT_EQ(scene.FindComponent<Marker>(), &late);
+    auto& early = deep.AddComponent<Marker>();
+    deep.SetActive(false);
+    first.AddComponent<cw::Component>();
+    EXPECT_EQ(scene.FindComponent<Marker>(), &early);
+
+    Marker* visited = nullptr;
+    scene.ForEachNode([&visited](cw::Node& node) {
+        if (!visited) {
+            visited = node.GetComponent<Marker>();
+        }
+    });
+    EXPECT_EQ(visited, &early);
 }
 
 } // namespace

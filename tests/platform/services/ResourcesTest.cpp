@@ -72,6 +72,28 @@ TEST_F(ResourcesTest, JsonErrorNamesTheFileAndLine) {
     EXPECT_NE(bad.error.find("line 3"), std::string::npos) << bad.error;
 }
 
+// Each JSON asset is parsed once and kept (the assets do not change while the game runs),
+// a refused path stays refused, and a faulty file is not kept: once mended it is read.
+TEST_F(ResourcesTest, JsonAssetsParsedOnceFaultyOnesReadAgain) {
+    const Resources resources(root_);
+    ASSERT_TRUE(resources.ReadJson("data/level.json"));
+    WriteFile(root_ / "data" / "level.json", R"({"rows": 9})");
+    const auto kept = resources.ReadJson("data/level.json");
+    ASSERT_TRUE(kept) << kept.error;
+    EXPECT_EQ(kept.value->at("rows"), 4);
+
+    WriteFile(dir_ / "secret.json", "{}");
+    for (int read = 0; read < 2; ++read) {
+        EXPECT_FALSE(resources.ReadJson("outdir/secret.json"));
+    }
+
+    EXPECT_FALSE(resources.ReadJson("bad.json"));
+    WriteFile(root_ / "bad.json", R"({"rows": 5})");
+    const auto mended = resources.ReadJson("bad.json");
+    ASSERT_TRUE(mended) << mended.error;
+    EXPECT_EQ(mended.value->at("rows"), 5);
+}
+
 TEST_F(ResourcesTest, ANumberBeyondADoubleIsAJsonErrorNamingTheFile) {
     const auto parsed = Resources::ParseJson("{\"PlatformLength\": 777777777E+77777}", "huge.json");
     EXPECT_FALSE(parsed);
