@@ -8,6 +8,11 @@ option(CUBEWAY_WERROR "Treat compiler warnings in the game's own code as errors"
 
 function(cubeway_warnings target)
     target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wconversion)
+    if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+        # Clang's -Wconversion also reports every signed index into a container, which
+        # GCC's leaves to -Wsign-conversion: the same set of warnings on both compilers.
+        target_compile_options(${target} PRIVATE -Wno-sign-conversion)
+    endif()
     if(CUBEWAY_WERROR)
         target_compile_options(${target} PRIVATE -Werror)
     endif()

@@ -39,5 +39,5 @@ private:
     // Contacts with "picked" nodes so far.
     std::int32_t i_ = 0;
     // The react-back layer number; no rule of the hammer uses it.
-    std::int32_t ReactBackLayer_ = cubeway::layers::kReactBack;
+    [[maybe_unused]] std::int32_t ReactBackLayer_ = cubeway::layers::kReactBack;
 };

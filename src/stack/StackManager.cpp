@@ -88,7 +88,7 @@ void StackManager::CorruptLastOne(StackObject& obj) {
     }
     PlayHaptic(GetWorld(), cw::HapticPattern::Warning);
     obj.ObjectHierarcy(ObjHierarcy::LENGTH);
-    if (StackObject* lost = objectSpecsCollected[Offset(k)].Get()) {
+    if (StackObject* lost = objectSpecsCollected[static_cast<std::size_t>(k)].Get()) {
         lost->isStacked = false; // back to the pool's free stock
     }
     objectSpecsCollected.erase(objectSpecsCollected.begin() + Offset(k));

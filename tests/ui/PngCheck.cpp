@@ -40,6 +40,11 @@ namespace {
 // Channel difference above which two pixels count as different.
 constexpr int kClearDifference = 24;
 
+// A picture's size or coordinate (never negative) as an index.
+std::size_t Index(int value) {
+    return static_cast<std::size_t>(value);
+}
+
 struct Differs {
     std::string other;
     int percent = 0;
@@ -202,7 +207,7 @@ int main(int argc, char** argv) {
         ok = false;
     }
     const unsigned char* data = pixels.get();
-    auto at = [&](int x, int y) { return data + (static_cast<std::size_t>(y) * width + x) * 3; };
+    auto at = [&](int x, int y) { return data + (Index(y) * Index(width) + Index(x)) * 3; };
 
     std::unordered_set<unsigned> colours;
     for (int y = 0; y < height; ++y) {
@@ -250,11 +255,11 @@ int main(int argc, char** argv) {
             ok = false;
         }
     }
-    const std::size_t all = static_cast<std::size_t>(width) * height;
+    const std::size_t all = Index(width) * Index(height);
     // The largest channel difference between pixel i and a colour.
     auto distance = [data](std::size_t i, const int* rgb) {
         int worst = 0;
-        for (int c = 0; c < 3; ++c) {
+        for (std::size_t c = 0; c < 3; ++c) {
             worst = std::max(worst, std::abs(data[i * 3 + c] - rgb[c]));
         }
         return worst;
@@ -300,7 +305,7 @@ int main(int argc, char** argv) {
         }
         worst.resize(all);
         for (std::size_t i = 0; i < all; ++i) {
-            for (int c = 0; c < 3; ++c) {
+            for (std::size_t c = 0; c < 3; ++c) {
                 worst[i] =
                     std::max(worst[i], std::abs(data[i * 3 + c] - otherPixels.get()[i * 3 + c]));
             }
@@ -323,13 +328,11 @@ int main(int argc, char** argv) {
         const int y0 = std::clamp(d.y, 0, height);
         const int x1 = d.w > 0 ? std::clamp(d.x + d.w, 0, width) : width;
         const int y1 = d.h > 0 ? std::clamp(d.y + d.h, 0, height) : height;
-        const std::size_t count =
-            static_cast<std::size_t>(std::max(x1 - x0, 0)) * std::max(y1 - y0, 0);
+        const std::size_t count = Index(std::max(x1 - x0, 0)) * Index(std::max(y1 - y0, 0));
         std::size_t changed = 0;
         for (int y = y0; y < y1; ++y) {
             for (int x = x0; x < x1; ++x) {
-                changed +=
-                    worst[static_cast<std::size_t>(y) * width + x] > kClearDifference ? 1 : 0;
+                changed += worst[Index(y) * Index(width) + Index(x)] > kClearDifference ? 1 : 0;
             }
         }
         if (count == 0) {
