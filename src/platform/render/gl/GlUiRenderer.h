@@ -58,6 +58,11 @@ public:
 private:
     // The canvases of a scene that are not inside another canvas.
     void CollectCanvases(const Scene& scene);
+    // After a frame's drawing: paints and uploads sprites of hidden images found when the
+    // canvases were collected (a scene loaded or changed), for a couple of milliseconds a
+    // frame, so that a screen or a panel that opens later does not paint its pictures in
+    // its first frame.
+    void UploadHiddenSprites();
     void Submit(int width, int height);
     // Points the bound vertex array's attributes at vbo_, in UiVertex's layout.
     void SetVertexLayout() const;
@@ -75,6 +80,8 @@ private:
     // would cost more than drawing).
     std::vector<WeakRef<Canvas>> canvases_;
     StructureStamp canvasStamp_;
+    // Sprites of the collected canvases still without a texture, the next one last.
+    std::vector<std::weak_ptr<const Sprite>> spritesToUpload_;
     int drawCalls_ = 0;
 };
 

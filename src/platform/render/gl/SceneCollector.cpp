@@ -36,6 +36,15 @@ void SceneCollector::Rebuild(World& world) {
     }
     AddScene(world.PersistentScene());
     stamp_.Take(world);
+    ++rebuilds_;
+}
+
+void SceneCollector::ForEachHeldMesh(const std::function<void(const Mesh&)>& fn) const {
+    for (const Entry& entry : entries_) {
+        if (entry.slot != nullptr && entry.renderer != nullptr && entry.slot->GetMesh()) {
+            fn(*entry.slot->GetMesh());
+        }
+    }
 }
 
 void SceneCollector::Collect(World& world, SceneSnapshot& out) {

@@ -9,6 +9,7 @@
 #include "platform/runtime/StructureStamp.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -59,6 +60,11 @@ class SceneCollector {
 public:
     // Fills out (cleared first) from the world's active and persistent scenes.
     void Collect(World& world, SceneSnapshot& out);
+    // Times the node list was made again (each structure change the frames saw).
+    std::uint64_t Rebuilds() const { return rebuilds_; }
+    // Calls fn with the mesh of every node that has a mesh and a renderer, whether it is
+    // drawn now or not (inactive, disabled), as of the last Collect.
+    void ForEachHeldMesh(const std::function<void(const Mesh&)>& fn) const;
 
 private:
     struct Entry {
@@ -75,6 +81,7 @@ private:
     // What the entries were made from; they are made again when the world's structure
     // changes.
     StructureStamp stamp_;
+    std::uint64_t rebuilds_ = 0;
 };
 
 } // namespace cw::gl
