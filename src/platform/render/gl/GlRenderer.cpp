@@ -390,7 +390,7 @@ void GlRenderer::UploadHeldMeshes() {
         return;
     }
     meshesHeldAt_ = collector_.Rebuilds();
-    collector_.ForEachHeldMesh([this](const Mesh& mesh) { MeshFor(mesh); });
+    collector_.ForEachMeshNode([this](Node&, const Mesh& mesh) { MeshFor(mesh); });
 }
 
 GpuMesh GlRenderer::UploadMesh(const gl::MeshGeometry& geometry, MeshRole role) {
@@ -761,7 +761,10 @@ void GlRenderer::Render(World& world, int width, int height) {
     collector_.Collect(world, snapshot_);
     UploadHeldMeshes();
     // The runner is drawn as posed parts; particles move once per world frame.
+    // Both take their node lists from the collector's walk of the world.
+    rig_.Refresh(collector_, world);
     rig_.Expand(world, snapshot_);
+    particles_->Refresh(collector_, world);
     particles_->Update(world);
     const FrameView view = SetUpCamera(width, height);
     SortMeshes(view);

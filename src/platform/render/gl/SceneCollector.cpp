@@ -3,6 +3,7 @@
 #include "platform/camera/CameraBrain.h"
 #include "platform/render/MaterialFile.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleSystem.h"
 #include "platform/render/TextLabel.h"
 #include "platform/runtime/Node.h"
 #include "platform/runtime/Scene.h"
@@ -26,11 +27,15 @@ void SceneCollector::AddScene(const Scene& scene) {
         if (drawsMesh || entry.label != nullptr || entry.brain != nullptr) {
             entries_.push_back(entry);
         }
+        for (ParticleSystem* system : node.GetComponents<ParticleSystem>()) {
+            particleSystems_.push_back(system);
+        }
     });
 }
 
 void SceneCollector::Rebuild(World& world) {
     entries_.clear();
+    particleSystems_.clear();
     if (const Scene* active = world.ActiveScene()) {
         AddScene(*active);
     }
@@ -39,10 +44,10 @@ void SceneCollector::Rebuild(World& world) {
     ++rebuilds_;
 }
 
-void SceneCollector::ForEachHeldMesh(const std::function<void(const Mesh&)>& fn) const {
+void SceneCollector::ForEachMeshNode(const std::function<void(Node&, const Mesh&)>& fn) const {
     for (const Entry& entry : entries_) {
         if (entry.slot != nullptr && entry.renderer != nullptr && entry.slot->GetMesh()) {
-            fn(*entry.slot->GetMesh());
+            fn(*entry.node, *entry.slot->GetMesh());
         }
     }
 }

@@ -19,6 +19,7 @@ class Mesh;
 class MeshRenderer;
 class MeshSlot;
 class Node;
+class ParticleSystem;
 class Scene;
 class TextLabel;
 class World;
@@ -62,9 +63,12 @@ public:
     void Collect(World& world, SceneSnapshot& out);
     // Times the node list was made again (each structure change the frames saw).
     std::uint64_t Rebuilds() const { return rebuilds_; }
-    // Calls fn with the mesh of every node that has a mesh and a renderer, whether it is
+    // Calls fn with every node that has a mesh and a renderer and its mesh, whether it is
     // drawn now or not (inactive, disabled), as of the last Collect.
-    void ForEachHeldMesh(const std::function<void(const Mesh&)>& fn) const;
+    void ForEachMeshNode(const std::function<void(Node&, const Mesh&)>& fn) const;
+    // Every particle system of the scenes' nodes, in node order, as of the last Collect
+    // (the particle drawer takes them from here instead of searching the world again).
+    const std::vector<ParticleSystem*>& ParticleSystems() const { return particleSystems_; }
 
 private:
     struct Entry {
@@ -78,6 +82,7 @@ private:
     void AddScene(const Scene& scene);
 
     std::vector<Entry> entries_;
+    std::vector<ParticleSystem*> particleSystems_;
     // What the entries were made from; they are made again when the world's structure
     // changes.
     StructureStamp stamp_;
