@@ -771,6 +771,7 @@ void GlRenderer::Render(World& world, int width, int height) {
     PackBatches();
     DrawScene(view, width, height);
     // The UI last, over the whole 3D frame.
+    ui_->Refresh(collector_, world);
     ui_->Draw(world, width, height);
     drawCalls_ += ui_->DrawCalls();
 }

@@ -96,14 +96,7 @@ void GlUiRenderer::Draw(World& world, int width, int height) {
         }
         CollectCanvases(world.PersistentScene());
         canvasStamp_.Take(world);
-        spritesToUpload_.clear();
-        for (const WeakRef<Canvas>& ref : canvases_) {
-            if (const Canvas* canvas = ref.Get()) {
-                CollectSpritesUnder(canvas->GetNode(), sprites_, spritesToUpload_);
-            }
-        }
-        // Uploaded in the order they were found (the tree order of each canvas).
-        std::reverse(spritesToUpload_.begin(), spritesToUpload_.end());
+        QueueSprites();
     }
     sprites_.Prune();
     batch_.Clear();
@@ -115,6 +108,26 @@ void GlUiRenderer::Draw(World& world, int width, int height) {
     }
     Submit(width, height);
     UploadHiddenSprites();
+}
+
+void GlUiRenderer::Refresh(const gl::SceneCollector& collector, const World& world) {
+    if (canvasStamp_.Matches(world)) {
+        return;
+    }
+    canvases_.assign(collector.Canvases().begin(), collector.Canvases().end());
+    canvasStamp_.Take(world);
+    QueueSprites();
+}
+
+void GlUiRenderer::QueueSprites() {
+    spritesToUpload_.clear();
+    for (const WeakRef<Canvas>& ref : canvases_) {
+        if (const Canvas* canvas = ref.Get()) {
+            CollectSpritesUnder(canvas->GetNode(), sprites_, spritesToUpload_);
+        }
+    }
+    // Uploaded in the order they were found (the tree order of each canvas).
+    std::reverse(spritesToUpload_.begin(), spritesToUpload_.end());
 }
 
 void GlUiRenderer::UploadHiddenSprites() {

@@ -8,6 +8,7 @@
 #include "platform/runtime/Node.h"
 #include "platform/runtime/Scene.h"
 #include "platform/runtime/World.h"
+#include "platform/ui/Canvas.h"
 
 namespace cw::gl {
 
@@ -30,12 +31,19 @@ void SceneCollector::AddScene(const Scene& scene) {
         for (ParticleSystem* system : node.GetComponents<ParticleSystem>()) {
             particleSystems_.push_back(system);
         }
+        // A canvas inside another is drawn as part of the outer one's tree.
+        if (auto* canvas = node.GetComponent<Canvas>();
+            canvas != nullptr && (node.Parent() == nullptr ||
+                                  node.Parent()->GetComponentInParent<Canvas>() == nullptr)) {
+            canvases_.push_back(canvas);
+        }
     });
 }
 
 void SceneCollector::Rebuild(World& world) {
     entries_.clear();
     particleSystems_.clear();
+    canvases_.clear();
     if (const Scene* active = world.ActiveScene()) {
         AddScene(*active);
     }

@@ -15,6 +15,7 @@
 
 namespace cw {
 class CameraBrain;
+class Canvas;
 class Mesh;
 class MeshRenderer;
 class MeshSlot;
@@ -69,6 +70,9 @@ public:
     // Every particle system of the scenes' nodes, in node order, as of the last Collect
     // (the particle drawer takes them from here instead of searching the world again).
     const std::vector<ParticleSystem*>& ParticleSystems() const { return particleSystems_; }
+    // The canvases of the scenes that are not inside another canvas, in node order, as of
+    // the last Collect (for the UI drawer).
+    const std::vector<Canvas*>& Canvases() const { return canvases_; }
 
 private:
     struct Entry {
@@ -83,6 +87,7 @@ private:
 
     std::vector<Entry> entries_;
     std::vector<ParticleSystem*> particleSystems_;
+    std::vector<Canvas*> canvases_;
     // What the entries were made from; they are made again when the world's structure
     // changes.
     StructureStamp stamp_;
