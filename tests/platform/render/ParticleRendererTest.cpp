@@ -289,6 +289,17 @@ TEST_F(ParticleDrawTest, PlayedConfettiShowsAboveItsNodeAMomentLaterAndIsGoneWhe
     EXPECT_EQ(NonSky(rendertest::ReadFrame(), 0, kViewSize, 0, kViewSize), 0);
 }
 
+TEST_F(ParticleDrawTest, ASystemMadeAfterTheFirstFramesIsFoundAndDrawn) {
+    // The drawer's list of systems follows the world's structure: made from the scene
+    // collector's walk, it must pick up a system created between frames.
+    Camera(world, {0.0f, 2.0f, -16.0f});
+    Frames(world, 0.2f);
+    System("late", "confetti", Vec3{0.0f}).Play();
+    Frames(world, 0.5f);
+    EXPECT_GT(NonSky(rendertest::ReadFrame(), 0, kViewSize, 0, kViewSize), 40);
+    EXPECT_EQ(renderer->DrawCalls(), 2);
+}
+
 TEST_F(ParticleDrawTest, AllParticlesOfAllSystemsAreOneDrawCall) {
     Camera(world, {0.0f, 2.0f, -16.0f});
     // The spike's sparks, the level end's confetti and glow, side by side.

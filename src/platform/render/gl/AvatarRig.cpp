@@ -113,6 +113,19 @@ void AvatarRig::Rebuild(World& world) {
     stamp_.Take(world);
 }
 
+void AvatarRig::Refresh(const SceneCollector& collector, const World& world) {
+    if (stamp_.Matches(world)) {
+        return;
+    }
+    figures_.clear();
+    collector.ForEachMeshNode([this](Node& node, const Mesh& mesh) {
+        if (mesh.Name() == figure_.mesh) {
+            figures_.push_back({&node, nullptr});
+        }
+    });
+    stamp_.Take(world);
+}
+
 void AvatarRig::Expand(World& world, SceneSnapshot& snapshot) {
     if (figure_.mesh.empty()) {
         return;

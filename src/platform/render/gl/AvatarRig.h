@@ -52,6 +52,9 @@ public:
     // Replaces every draw of the figure's mesh in the snapshot by its five parts, posed
     // from the cw::Animator on the drawing node or its ancestors (idle without one).
     void Expand(World& world, SceneSnapshot& snapshot);
+    // Makes the list of figures from the collector's nodes (collected from world this
+    // frame) when the world's structure changed, so Expand needs no search of its own.
+    void Refresh(const SceneCollector& collector, const World& world);
 
 private:
     struct Track_ {

@@ -165,11 +165,11 @@ private:
     void WarmUp(WarmUpStep step);
     // The box every warm-up step draws, uploaded once.
     GpuMesh& WarmUpBox();
-    // Before a frame is drawn: once the first screen has been drawn (a frame with the
-    // scene loads settled), one deferred step per frame; all that are left when a new
-    // scene is on its way.
-    void WarmUpLater(const World& world);
     GpuMesh& MeshFor(const Mesh& mesh);
+    // After the scene's structure changed: uploads every mesh its nodes hold, drawn now or
+    // not, so that a node shown later (a pool cube, the ladder's steps) does not upload in
+    // the frame it first appears.
+    void UploadHeldMeshes();
     GpuMesh UploadMesh(const gl::MeshGeometry& geometry, MeshRole role);
     void DrawSky(const Mat4& viewProjection, const Vec3& eye);
     void SetMeshUniforms(const Mat4& viewProjection, const Vec3& eye);
@@ -191,9 +191,8 @@ private:
     gl::SceneLook look_;
     bool ready_ = false;
     int drawCalls_ = 0;
-    // The warm-up steps still to draw, and the frames drawn with the scene loads settled.
-    std::vector<WarmUpStep> deferredWarmUps_;
-    int settledFrames_ = 0;
+    // The collector's rebuild whose meshes have been uploaded.
+    std::uint64_t meshesHeldAt_ = 0;
 
     // The context the UI's warm-up was compiled in, kept while the renderer lives: the
     // variants it compiled belong to it. Declared before every owner of GL objects, so
@@ -342,24 +341,22 @@ std::optional<std::string> GlRenderer::Initialize() {
     glBindVertexArray(0);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
 
-    // What the first screen draws is warmed now; the rest right after it is up, one pass
-    // a frame (WarmUpLater), so the first screen is not kept waiting for passes it does
-    // not draw.
-    // The main screen shows the platform, the sky, cubes with their number labels, the
-    // sort gate's glass and the UI; blob shadows and particles come in its later frames.
+    // Every pass is warmed before the first frame: a pass compiled in a frame of its own
+    // (the blob shadows and particles once were, right after the first screen) makes that
+    // frame one of the slowest of a run.
     // The UI's variant (its largest) is compiled on a worker in a shared context while
     // this thread warms the 3D passes; then the UI is drawn here once more for what each
     // context compiles for itself (a few milliseconds).
     uiWarmUp_ =
         gl::SharedContextWorker::Start([ui = ui_.get()] { ui->WarmUpInSharedContext(1, 1); });
-    WarmUp(WarmUpStep::OpaqueAndSky);
-    WarmUp(WarmUpStep::Transparent);
-    WarmUp(WarmUpStep::Text);
+    for (const WarmUpStep step : {WarmUpStep::OpaqueAndSky, WarmUpStep::Transparent,
+                                  WarmUpStep::Text, WarmUpStep::Shadow, WarmUpStep::Particles}) {
+        WarmUp(step);
+    }
     if (uiWarmUp_) {
         uiWarmUp_->Join();
     }
     WarmUp(WarmUpStep::Ui);
-    deferredWarmUps_ = {WarmUpStep::Shadow, WarmUpStep::Particles};
     Reached("first screen's passes warmed up");
     if (const GLenum error = glGetError(); error != GL_NO_ERROR) {
         return fmt::format("3D renderer setup failed: GL error 0x{:04X}", error);
@@ -386,6 +383,14 @@ GpuMesh& GlRenderer::MeshFor(const Mesh& mesh) {
     }
     return meshes_.emplace(mesh.Name(), UploadMesh(*geometry, art_->meshes.RoleOf(mesh.Name())))
         .first->second;
+}
+
+void GlRenderer::UploadHeldMeshes() {
+    if (collector_.Rebuilds() == meshesHeldAt_) {
+        return;
+    }
+    meshesHeldAt_ = collector_.Rebuilds();
+    collector_.ForEachMeshNode([this](Node&, const Mesh& mesh) { MeshFor(mesh); });
 }
 
 GpuMesh GlRenderer::UploadMesh(const gl::MeshGeometry& geometry, MeshRole role) {
@@ -753,21 +758,22 @@ void GlRenderer::Render(World& world, int width, int height) {
     if (!ready_ || width <= 0 || height <= 0) {
         return;
     }
-    WarmUpLater(world);
     collector_.Collect(world, snapshot_);
+    UploadHeldMeshes();
     // The runner is drawn as posed parts; particles move once per world frame.
+    // Both take their node lists from the collector's walk of the world.
+    rig_.Refresh(collector_, world);
     rig_.Expand(world, snapshot_);
+    particles_->Refresh(collector_, world);
     particles_->Update(world);
     const FrameView view = SetUpCamera(width, height);
     SortMeshes(view);
     PackBatches();
     DrawScene(view, width, height);
     // The UI last, over the whole 3D frame.
+    ui_->Refresh(collector_, world);
     ui_->Draw(world, width, height);
     drawCalls_ += ui_->DrawCalls();
-    if (world.ActiveScene() != nullptr && !world.IsSceneLoadPending()) {
-        ++settledFrames_;
-    }
 }
 
 void GlRenderer::WarmUp(WarmUpStep step) {
@@ -845,22 +851,6 @@ GpuMesh& GlRenderer::WarmUpBox() {
     }
     return meshes_.emplace(kWarmUpMesh, UploadMesh(gl::BuildFallbackBox(), MeshRole::Cube))
         .first->second;
-}
-
-void GlRenderer::WarmUpLater(const World& world) {
-    if (deferredWarmUps_.empty() || settledFrames_ == 0) {
-        return;
-    }
-    if (world.IsSceneLoadPending()) {
-        // A new scene (the game's, after the main screen) must not compile in its frames.
-        for (const WarmUpStep step : deferredWarmUps_) {
-            WarmUp(step);
-        }
-        deferredWarmUps_.clear();
-        return;
-    }
-    WarmUp(deferredWarmUps_.front());
-    deferredWarmUps_.erase(deferredWarmUps_.begin());
 }
 
 } // namespace

@@ -3,9 +3,12 @@
 #include "platform/runtime/Scene.h"
 #include "platform/runtime/World.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Graphic.h"
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <utility>
@@ -23,6 +26,22 @@ void CollectUnder(Node& node, std::vector<WeakRef<Canvas>>& out) {
         CollectUnder(*node.Child(i), out);
     }
 }
+
+// The sprites in node's subtree, shown or not, that have no texture yet.
+void CollectSpritesUnder(const Node& node, const SpriteTextureCache& sprites,
+                         std::vector<std::weak_ptr<const Sprite>>& out) {
+    if (const auto* image = node.GetComponent<Image>()) {
+        if (const SharedSprite& sprite = image->GetSprite(); sprite && !sprites.Holds(*sprite)) {
+            out.emplace_back(sprite);
+        }
+    }
+    for (std::size_t i = 0; i < node.ChildCount(); ++i) {
+        CollectSpritesUnder(*node.Child(i), sprites, out);
+    }
+}
+
+// Time a frame spends on sprites it does not show (at least one is uploaded per frame).
+constexpr double kSpriteMillisecondsPerFrame = 2.0;
 
 } // namespace
 
@@ -77,6 +96,7 @@ void GlUiRenderer::Draw(World& world, int width, int height) {
         }
         CollectCanvases(world.PersistentScene());
         canvasStamp_.Take(world);
+        QueueSprites();
     }
     sprites_.Prune();
     batch_.Clear();
@@ -87,6 +107,50 @@ void GlUiRenderer::Draw(World& world, int width, int height) {
         }
     }
     Submit(width, height);
+    UploadHiddenSprites();
+}
+
+void GlUiRenderer::Refresh(const gl::SceneCollector& collector, const World& world) {
+    if (canvasStamp_.Matches(world)) {
+        return;
+    }
+    canvases_.assign(collector.Canvases().begin(), collector.Canvases().end());
+    canvasStamp_.Take(world);
+    QueueSprites();
+}
+
+void GlUiRenderer::QueueSprites() {
+    spritesToUpload_.clear();
+    for (const WeakRef<Canvas>& ref : canvases_) {
+        if (const Canvas* canvas = ref.Get()) {
+            CollectSpritesUnder(canvas->GetNode(), sprites_, spritesToUpload_);
+        }
+    }
+    // Uploaded in the order they were found (the tree order of each canvas).
+    std::reverse(spritesToUpload_.begin(), spritesToUpload_.end());
+}
+
+void GlUiRenderer::UploadHiddenSprites() {
+    if (spritesToUpload_.empty()) {
+        return;
+    }
+    // The frame goes to the rasteriser first, so the painting below runs beside its
+    // drawing instead of before it.
+    glFlush();
+    const auto begin = std::chrono::steady_clock::now();
+    while (!spritesToUpload_.empty()) {
+        const SharedSprite sprite = spritesToUpload_.back().lock();
+        spritesToUpload_.pop_back();
+        if (!sprite || sprites_.Holds(*sprite)) {
+            continue;
+        }
+        sprites_.TextureFor(sprite);
+        const std::chrono::duration<double, std::milli> spent =
+            std::chrono::steady_clock::now() - begin;
+        if (spent.count() >= kSpriteMillisecondsPerFrame) {
+            break;
+        }
+    }
 }
 
 void GlUiRenderer::WarmUp(int width, int height) {

@@ -8,6 +8,7 @@
 // Draw leaves blending on (premultiplied alpha), depth test and face culling off, and
 // its program, vertex array and texture unbound.
 #include "platform/render/gl/GlyphAtlas.h"
+#include "platform/render/gl/SceneCollector.h"
 #include "platform/render/gl/ui/SpriteTextureCache.h"
 #include "platform/render/gl/ui/UiBatch.h"
 #include "platform/render/gl/ui/UiCanvasPainter.h"
@@ -41,6 +42,9 @@ public:
     std::optional<std::string> Initialize(GlyphAtlas& atlas);
     // Draws every active canvas at width x height pixels.
     void Draw(World& world, int width, int height);
+    // Takes the canvases from the collector (collected from world this frame) when the
+    // world's structure changed, so Draw needs no search of its own.
+    void Refresh(const gl::SceneCollector& collector, const World& world);
     // Draws one glyph quad far smaller than a pixel with the atlas, in the state Draw uses,
     // so that the software renderer compiles the pass's shader variant for the atlas
     // before a frame needs it (each kind of sprite texture still compiles its own when a
@@ -58,6 +62,13 @@ public:
 private:
     // The canvases of a scene that are not inside another canvas.
     void CollectCanvases(const Scene& scene);
+    // Lists the sprites of the collected canvases that have no texture yet.
+    void QueueSprites();
+    // After a frame's drawing: paints and uploads sprites of hidden images found when the
+    // canvases were collected (a scene loaded or changed), for a couple of milliseconds a
+    // frame, so that a screen or a panel that opens later does not paint its pictures in
+    // its first frame.
+    void UploadHiddenSprites();
     void Submit(int width, int height);
     // Points the bound vertex array's attributes at vbo_, in UiVertex's layout.
     void SetVertexLayout() const;
@@ -75,6 +86,8 @@ private:
     // would cost more than drawing).
     std::vector<WeakRef<Canvas>> canvases_;
     StructureStamp canvasStamp_;
+    // Sprites of the collected canvases still without a texture, the next one last.
+    std::vector<std::weak_ptr<const Sprite>> spritesToUpload_;
     int drawCalls_ = 0;
 };
 

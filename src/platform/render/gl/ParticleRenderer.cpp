@@ -2,6 +2,7 @@
 
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/gl/GlShaders.h"
+#include "platform/render/gl/SceneCollector.h"
 #include "platform/render/gl/SceneLook.h"
 #include "platform/runtime/Node.h"
 #include "platform/runtime/Scene.h"
@@ -164,6 +165,14 @@ void ParticleRenderer::Rebuild(World& world) {
         }
     };
     world.ForEachNode(add);
+    stamp_.Take(world);
+}
+
+void ParticleRenderer::Refresh(const SceneCollector& collector, const World& world) {
+    if (stamp_.Matches(world)) {
+        return;
+    }
+    systems_ = collector.ParticleSystems();
     stamp_.Take(world);
 }
 

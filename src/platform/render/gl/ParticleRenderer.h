@@ -25,6 +25,7 @@ class World;
 
 namespace cw::gl {
 
+class SceneCollector;
 struct SceneLook;
 
 // One live particle.
@@ -88,6 +89,9 @@ public:
     // Advances every system by the game time since the last update, once per world frame
     // (a second call in the same frame changes nothing), starting bursts for new Plays.
     void Update(World& world);
+    // Takes the list of systems from the collector (collected from world this frame) when
+    // the world's structure changed, so Update needs no search of its own.
+    void Refresh(const SceneCollector& collector, const World& world);
     // Draws all particles in one call (none when there are no particles), blended over
     // the scene without writing depth. Returns the number of draw calls made.
     int Draw(const Mat4& viewProjection, const Vec3& eye, const Vec3& right, const Vec3& up,

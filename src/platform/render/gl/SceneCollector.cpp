@@ -3,10 +3,12 @@
 #include "platform/camera/CameraBrain.h"
 #include "platform/render/MaterialFile.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleSystem.h"
 #include "platform/render/TextLabel.h"
 #include "platform/runtime/Node.h"
 #include "platform/runtime/Scene.h"
 #include "platform/runtime/World.h"
+#include "platform/ui/Canvas.h"
 
 namespace cw::gl {
 
@@ -26,16 +28,36 @@ void SceneCollector::AddScene(const Scene& scene) {
         if (drawsMesh || entry.label != nullptr || entry.brain != nullptr) {
             entries_.push_back(entry);
         }
+        for (ParticleSystem* system : node.GetComponents<ParticleSystem>()) {
+            particleSystems_.push_back(system);
+        }
+        // A canvas inside another is drawn as part of the outer one's tree.
+        if (auto* canvas = node.GetComponent<Canvas>();
+            canvas != nullptr && (node.Parent() == nullptr ||
+                                  node.Parent()->GetComponentInParent<Canvas>() == nullptr)) {
+            canvases_.push_back(canvas);
+        }
     });
 }
 
 void SceneCollector::Rebuild(World& world) {
     entries_.clear();
+    particleSystems_.clear();
+    canvases_.clear();
     if (const Scene* active = world.ActiveScene()) {
         AddScene(*active);
     }
     AddScene(world.PersistentScene());
     stamp_.Take(world);
+    ++rebuilds_;
+}
+
+void SceneCollector::ForEachMeshNode(const std::function<void(Node&, const Mesh&)>& fn) const {
+    for (const Entry& entry : entries_) {
+        if (entry.slot != nullptr && entry.renderer != nullptr && entry.slot->GetMesh()) {
+            fn(*entry.node, *entry.slot->GetMesh());
+        }
+    }
 }
 
 void SceneCollector::Collect(World& world, SceneSnapshot& out) {

@@ -9,15 +9,18 @@
 #include "platform/runtime/StructureStamp.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
 namespace cw {
 class CameraBrain;
+class Canvas;
 class Mesh;
 class MeshRenderer;
 class MeshSlot;
 class Node;
+class ParticleSystem;
 class Scene;
 class TextLabel;
 class World;
@@ -59,6 +62,17 @@ class SceneCollector {
 public:
     // Fills out (cleared first) from the world's active and persistent scenes.
     void Collect(World& world, SceneSnapshot& out);
+    // Times the node list was made again (each structure change the frames saw).
+    std::uint64_t Rebuilds() const { return rebuilds_; }
+    // Calls fn with every node that has a mesh and a renderer and its mesh, whether it is
+    // drawn now or not (inactive, disabled), as of the last Collect.
+    void ForEachMeshNode(const std::function<void(Node&, const Mesh&)>& fn) const;
+    // Every particle system of the scenes' nodes, in node order, as of the last Collect
+    // (the particle drawer takes them from here instead of searching the world again).
+    const std::vector<ParticleSystem*>& ParticleSystems() const { return particleSystems_; }
+    // The canvases of the scenes that are not inside another canvas, in node order, as of
+    // the last Collect (for the UI drawer).
+    const std::vector<Canvas*>& Canvases() const { return canvases_; }
 
 private:
     struct Entry {
@@ -72,9 +86,12 @@ private:
     void AddScene(const Scene& scene);
 
     std::vector<Entry> entries_;
+    std::vector<ParticleSystem*> particleSystems_;
+    std::vector<Canvas*> canvases_;
     // What the entries were made from; they are made again when the world's structure
     // changes.
     StructureStamp stamp_;
+    std::uint64_t rebuilds_ = 0;
 };
 
 } // namespace cw::gl

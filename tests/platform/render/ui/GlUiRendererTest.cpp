@@ -372,6 +372,40 @@ TEST_F(GlUiRendererTest, ASpriteIsUploadedOnceAndAgainOnlyForANewSprite) {
     EXPECT_EQ(renderer_->SpriteUploads(), 2);
 }
 
+TEST_F(GlUiRendererTest, AHiddenPanelsSpritesArePaintedAndUploadedBeforeItIsShown) {
+    // A panel that opens later (the run's HUD, the completed screen) must not paint its
+    // pictures in the frame it opens: its sprites are painted in the frames after the
+    // canvas is found, a couple of milliseconds' worth a frame.
+    int paints = 0;
+    const auto painted = [&paints](float red) {
+        return std::make_shared<cw::Sprite>("panel", 8, 8, [&paints, red](cw::Sprite& sprite) {
+            ++paints;
+            for (int y = 0; y < 8; ++y) {
+                for (int x = 0; x < 8; ++x) {
+                    sprite.SetPixel(x, y, Vec4{red, 1.0f - red, 0, 1});
+                }
+            }
+        });
+    };
+    cw::Node& panel = Element(*canvasNode_, {540, 960}, {400, 400});
+    Element(panel, {200, 200}, {400, 400}).AddComponent<cw::Image>(painted(1.0f));
+    Element(panel, {200, 200}, {200, 200}).AddComponent<cw::Image>(painted(0.0f));
+    panel.SetActive(false);
+    for (int frame = 0; frame < 4; ++frame) {
+        Draw();
+    }
+    EXPECT_EQ(paints, 2);
+    EXPECT_EQ(renderer_->SpriteUploads(), 2);
+    EXPECT_TRUE(Near(AtCanvas({540, 960}), 0, 0, 0));
+
+    panel.SetActive(true);
+    Draw();
+    EXPECT_EQ(renderer_->SpriteUploads(), 2);
+    // Each image shows its own picture: the green one over the middle of the red one.
+    EXPECT_TRUE(Near(AtCanvas({540, 960}), 0, 255, 0));
+    EXPECT_TRUE(Near(AtCanvas({380, 960}), 255, 0, 0));
+}
+
 TEST_F(GlUiRendererTest, InactiveCanvasesAreNotDrawnAndCanvasesOfTheActiveSceneAre) {
     Element(*canvasNode_, {540, 960}, {400, 400}).AddComponent<cw::Image>();
     canvasNode_->SetActive(false);

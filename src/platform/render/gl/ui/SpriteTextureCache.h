@@ -22,6 +22,11 @@ public:
 
     // The texture of a sprite, uploading it (premultiplied, mipmapped) on first use.
     unsigned int TextureFor(const SharedSprite& sprite);
+    // Whether sprite has its texture already.
+    bool Holds(const Sprite& sprite) const {
+        const auto found = entries_.find(&sprite);
+        return found != entries_.end() && !found->second.sprite.expired();
+    }
     // Deletes the textures whose sprites no longer exist.
     void Prune();
 
