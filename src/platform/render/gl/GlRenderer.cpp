@@ -13,7 +13,6 @@
 #include "platform/render/gl/ParticleRenderer.h"
 #include "platform/render/gl/SceneCollector.h"
 #include "platform/render/gl/SceneLook.h"
-#include "platform/render/gl/SharedContextWorker.h"
 #include "platform/runtime/World.h"
 #include "platform/services/Log.h"
 #include "platform/services/StartupTimeline.h"
@@ -194,10 +193,6 @@ private:
     // The collector's rebuild whose meshes have been uploaded.
     std::uint64_t meshesHeldAt_ = 0;
 
-    // The context the UI's warm-up was compiled in, kept while the renderer lives: the
-    // variants it compiled belong to it. Declared before every owner of GL objects, so
-    // it goes after them (with the renderer's context still current).
-    std::unique_ptr<gl::SharedContextWorker> uiWarmUp_;
     GlProgram meshProgram_;
     GlProgram skyProgram_;
     GlProgram shadowProgram_;
@@ -344,17 +339,9 @@ std::optional<std::string> GlRenderer::Initialize() {
     // Every pass is warmed before the first frame: a pass compiled in a frame of its own
     // (the blob shadows and particles once were, right after the first screen) makes that
     // frame one of the slowest of a run.
-    // The UI's variant (its largest) is compiled on a worker in a shared context while
-    // this thread warms the 3D passes; then the UI is drawn here once more for what each
-    // context compiles for itself (a few milliseconds).
-    uiWarmUp_ =
-        gl::SharedContextWorker::Start([ui = ui_.get()] { ui->WarmUpInSharedContext(1, 1); });
     for (const WarmUpStep step : {WarmUpStep::OpaqueAndSky, WarmUpStep::Transparent,
                                   WarmUpStep::Text, WarmUpStep::Shadow, WarmUpStep::Particles}) {
         WarmUp(step);
-    }
-    if (uiWarmUp_) {
-        uiWarmUp_->Join();
     }
     WarmUp(WarmUpStep::Ui);
     Reached("first screen's passes warmed up");

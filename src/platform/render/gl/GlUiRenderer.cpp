@@ -11,7 +11,6 @@
 #include <chrono>
 #include <cstddef>
 #include <functional>
-#include <utility>
 
 namespace cw {
 namespace {
@@ -67,7 +66,17 @@ std::optional<std::string> GlUiRenderer::Initialize(GlyphAtlas& atlas) {
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vbo_);
     glBindVertexArray(vao_);
-    SetVertexLayout();
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    const auto stride = static_cast<GLsizei>(sizeof(UiVertex));
+    const auto attribute = [&](GLuint location, GLint size, std::size_t offset) {
+        glEnableVertexAttribArray(location);
+        glVertexAttribPointer(location, size, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(offset));
+    };
+    attribute(UiShaderLocations::kPosition, 2, offsetof(UiVertex, position));
+    attribute(UiShaderLocations::kUv, 2, offsetof(UiVertex, uv));
+    attribute(UiShaderLocations::kColor, 4, offsetof(UiVertex, color));
+    attribute(UiShaderLocations::kBlur, 1, offsetof(UiVertex, blur));
     glBindVertexArray(0);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     painter_ = std::make_unique<UiCanvasPainter>(
@@ -160,31 +169,6 @@ void GlUiRenderer::WarmUp(int width, int height) {
                    Vec2{0.0f}, Vec4{0.0f});
     Submit(width, height);
     batch_.Clear();
-}
-
-void GlUiRenderer::SetVertexLayout() const {
-    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    const auto stride = static_cast<GLsizei>(sizeof(UiVertex));
-    const auto attribute = [&](GLuint location, GLint size, std::size_t offset) {
-        glEnableVertexAttribArray(location);
-        glVertexAttribPointer(location, size, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<const void*>(offset));
-    };
-    attribute(UiShaderLocations::kPosition, 2, offsetof(UiVertex, position));
-    attribute(UiShaderLocations::kUv, 2, offsetof(UiVertex, uv));
-    attribute(UiShaderLocations::kColor, 4, offsetof(UiVertex, color));
-    attribute(UiShaderLocations::kBlur, 1, offsetof(UiVertex, blur));
-}
-
-void GlUiRenderer::WarmUpInSharedContext(int width, int height) {
-    GLuint own = 0;
-    glGenVertexArrays(1, &own);
-    glBindVertexArray(own);
-    SetVertexLayout();
-    std::swap(own, vao_);
-    WarmUp(width, height);
-    std::swap(own, vao_);
-    glDeleteVertexArrays(1, &own);
 }
 
 void GlUiRenderer::Submit(int width, int height) {

@@ -50,10 +50,6 @@ public:
     // before a frame needs it (each kind of sprite texture still compiles its own when a
     // frame first draws one).
     void WarmUp(int width, int height);
-    // The same, drawn from a context shared with the one Initialize ran in, on another
-    // thread (with a vertex array of its own: those are not shared). Nothing else of the
-    // drawer may be used until it returns.
-    void WarmUpInSharedContext(int width, int height);
     // Draw calls made by the last Draw.
     int DrawCalls() const { return drawCalls_; }
     // Sprite textures uploaded since Initialize.
@@ -70,8 +66,6 @@ private:
     // its first frame.
     void UploadHiddenSprites();
     void Submit(int width, int height);
-    // Points the bound vertex array's attributes at vbo_, in UiVertex's layout.
-    void SetVertexLayout() const;
 
     gl::GlslDialect dialect_;
     GlyphAtlas* atlas_ = nullptr;
