@@ -9,21 +9,24 @@
 #include <BulletCollision/CollisionShapes/btBoxShape.h>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <utility>
 
 namespace cw {
 
 namespace {
 
-// A moved box gets a leaf this much larger on every side, stretched ahead along its last
-// move, so that while it keeps moving the same way the tree is not touched at every step.
-// Four moves ahead: the display cubes, written once a frame, then refit their leaves
-// every fourth frame instead of every second (a refit costs far more than the extra
-// leaf overlaps it brings; contacts are decided by the exact bounds and the box test).
-constexpr btScalar kLeafMargin = 0.05f;
+// A moving box keeps a room this much larger than its box on every side, stretched ahead
+// along its last move, and the list of resting boxes that room reaches: while the box
+// keeps moving the same way inside its room, the list is not looked up again. Four moves
+// ahead: the display cubes, written once a frame, then look up their lists every fourth
+// frame instead of every second (a lookup costs far more than the extra boxes it lists;
+// contacts are decided by the exact bounds and the box test).
+constexpr btScalar kRoomMargin = 0.05f;
 constexpr btScalar kLookAhead = 4.0f;
-// A box not written for this many steps goes back from the tree of moving boxes to the
-// tree of resting ones.
+// A box not written for this many steps goes back from the moving boxes to the tree of
+// resting ones.
 constexpr std::uint64_t kSettleSteps = 8;
 // Added to the exact bounds so that rounding in them never hides a box that penetrates
 // by a hair; the box test decides the contact.
@@ -36,7 +39,8 @@ btQuaternion ToBullet(const Quat& q) {
     return {q.x, q.y, q.z, q.w};
 }
 
-// Which bounds tree holds an entry's leaf.
+// Where an entry's bounds are kept: nowhere (not live), in the tree of resting boxes, or
+// in the list of moving ones.
 enum class Home : std::uint8_t { None, Settled, Active };
 
 struct Entry;
@@ -59,7 +63,7 @@ struct NodeWatch final : NodeWatcher {
 };
 
 // A registered collider and what was last written of it: its box in the world, its layer
-// bits and its leaf in a bounds tree (while live).
+// bits and where its bounds are kept (while live): a leaf in the resting tree or a room.
 struct Entry {
     ColliderId id = 0;
     // The collider and its node. The collider unregisters (releasing this entry) before it
@@ -76,8 +80,10 @@ struct Entry {
     bool moving = false;
     // Waiting in the list of entries to look at in the next step.
     bool dirty = false;
+    // In the list of entries whose contacts are decided again in this step.
+    bool changed = false;
     Home home = Home::None;
-    // Index in the list of the active tree's entries.
+    // Index in the list of moving entries.
     std::size_t activeIndex = 0;
     // The step in which the entry was last written.
     std::uint64_t writtenAt = 0;
@@ -99,15 +105,14 @@ struct Entry {
     btDbvtVolume bounds;
     // How far the bounds moved at the last write.
     btVector3 shift{0.0f, 0.0f, 0.0f};
+    // The leaf in the tree of resting boxes (while Settled).
     btDbvtNode* leaf = nullptr;
-    // Counts the changes of the leaf's bounds in the active tree.
-    std::uint64_t leafChanges = 0;
-    // The resting boxes that the leaf reached when the resting tree had had nearbyAt
-    // changes and the leaf nearbyLeaf: a box moving inside its leaf pairs only with
-    // these until either changes.
+    // While Active: the room around the bounds, and the resting boxes whose leaves it
+    // reaches (while nearbyValid). A box moving inside its room pairs only with these;
+    // a resting box that joins or leaves the tree inside the room clears nearbyValid.
+    btDbvtVolume room;
     std::vector<const Entry*> nearby;
-    std::uint64_t nearbyAt = ~std::uint64_t{0};
-    std::uint64_t nearbyLeaf = 0;
+    bool nearbyValid = false;
     // The colliders in contact with this one as of the last step, ascending.
     std::vector<ColliderId> partners;
 };
@@ -140,11 +145,8 @@ struct BoundsTree {
 
     btDbvt tree;
     int inserted = 0;
-    // Leaves inserted or removed so far.
-    std::uint64_t changes = 0;
 
     btDbvtNode* Insert(const btDbvtVolume& bounds, Entry& e) {
-        ++changes;
         btDbvtNode* leaf = tree.insert(bounds, &e);
         if (++inserted * 4 >= tree.m_leaves && tree.m_leaves >= kMinRebuild) {
             // Leaves keep their nodes: only the inner nodes are rebuilt.
@@ -153,10 +155,7 @@ struct BoundsTree {
         }
         return leaf;
     }
-    void Remove(btDbvtNode* leaf) {
-        ++changes;
-        tree.remove(leaf);
-    }
+    void Remove(btDbvtNode* leaf) { tree.remove(leaf); }
     void Query(const btDbvtVolume& bounds, btDbvt::ICollide& policy) const {
         tree.collideTV(tree.m_root, bounds, policy);
     }
@@ -198,12 +197,25 @@ bool Penetrate(const Entry& a, const Entry& b) {
     return result.penetrating;
 }
 
+// An entry's bounds along the sweep axis. A non-finite lower end sorts last, after every
+// box it could be compared with (such a box overlaps nothing).
+struct SweptBox {
+    btScalar lo = 0.0f;
+    btScalar hi = 0.0f;
+    Entry* entry = nullptr;
+
+    SweptBox(Entry& e, int axis) : hi(e.bounds.Maxs()[axis]), entry(&e) {
+        const btScalar mins = e.bounds.Mins()[axis];
+        lo = std::isnan(mins) ? std::numeric_limits<btScalar>::infinity() : mins;
+    }
+};
+
 const Entry& EntryOf(const btDbvtNode* leaf) {
     return *static_cast<const Entry*>(leaf->data);
 }
 
-// Takes the leaves that the tree queries report and keeps the pairs in contact: either
-// the leaves one moving entry's bounds reach, or pairs of leaves whose bounds overlap.
+// Takes the leaves that one moving entry's bounds reach in the resting tree, or single
+// candidate pairs, and keeps the pairs in contact.
 struct PairQuery final : btDbvt::ICollide {
     using btDbvt::ICollide::Process;
 
@@ -215,13 +227,6 @@ struct PairQuery final : btDbvt::ICollide {
         // Two moving entries both query: the lower id's query keeps the pair.
         if (&other != self && !(other.moving && other.id < self->id)) {
             Test(*self, other);
-        }
-    }
-    void Process(const btDbvtNode* a, const btDbvtNode* b) override {
-        const Entry& first = EntryOf(a);
-        const Entry& second = EntryOf(b);
-        if (first.moving || second.moving) {
-            Test(first, second);
         }
     }
 
@@ -251,12 +256,11 @@ struct LeafList final : btDbvt::ICollide {
 } // namespace
 
 struct PhysicsWorld::Impl {
-    // Bounds of every live collider: those written in the last kSettleSteps steps (with
-    // room to move) and the others. Only colliders written in a step query them, so two
+    // Bounds of the live colliders not written in the last kSettleSteps steps; those
+    // written since are in actives. Only colliders written in a step query them, so two
     // resting colliders are never paired or tested, and a query from a box that moves
     // through empty space ends at the root of the resting tree.
     BoundsTree settled;
-    BoundsTree active;
     PairQuery query;
     LeafList leafList;
     std::uint64_t stepCount = 0;
@@ -273,19 +277,24 @@ struct PhysicsWorld::Impl {
     // Nodes that told of a move or a layer change since the last step.
     std::vector<NodeWatch*> changedNodes;
     std::vector<NodeWatch*> polled;
-    // Entries in the active tree.
+    // Entries written in the last kSettleSteps steps (Home::Active).
     std::vector<Entry*> actives;
+    // The entries swept for pairs with moving boxes in this step.
+    std::vector<SweptBox> swept;
     // Entries whose live state, centre or size may have changed (told by the collider).
     std::vector<Entry*> dirty;
     // Live entries whose nodes moved or changed layer.
     std::vector<Entry*> stale;
     // Entries written in this step.
     std::vector<Entry*> moving;
-    // Ids whose contacts cannot be carried over to this step: written, taken out or
-    // unregistered since the last one.
-    std::vector<ColliderId> changed;
-    // Colliders unregistered since the last step, by ascending id from Collect() on.
+    // Entries whose contacts cannot be carried over to this step: written or taken out
+    // since the last one (with the unregistered colliders in retired).
+    std::vector<Entry*> changed;
+    // Colliders unregistered since the last step, and from Collect() on their ids in
+    // ascending order with their places in retired (a level's reload retires thousands:
+    // sorting the ids alone is much cheaper than sorting the records).
     std::vector<Retired> retired;
+    std::vector<std::pair<ColliderId, std::uint32_t>> retiredById;
     // Pairs in contact as of the last step (each entry lists its partners).
     std::size_t contactCount = 0;
     std::vector<PairKey> found;
@@ -318,10 +327,25 @@ struct PhysicsWorld::Impl {
             dirty.push_back(&e);
         }
     }
+    void MarkChanged(Entry& e) {
+        if (!e.changed) {
+            e.changed = true;
+            changed.push_back(&e);
+        }
+    }
+    // A resting box with these leaf bounds joins or leaves the tree: the moving boxes'
+    // lists whose rooms reach it are looked up again.
+    void SettledChanged(const btDbvtVolume& leafBounds) {
+        for (Entry* a : actives) {
+            if (a->nearbyValid && Intersect(a->room, leafBounds)) {
+                a->nearbyValid = false;
+            }
+        }
+    }
     const Retired* FindRetired(ColliderId id) const {
-        auto it = std::lower_bound(retired.begin(), retired.end(), id,
-                                   [](const Retired& r, ColliderId v) { return r.id < v; });
-        return it != retired.end() && it->id == id ? &*it : nullptr;
+        auto it = std::lower_bound(retiredById.begin(), retiredById.end(), id,
+                                   [](const auto& r, ColliderId v) { return r.first < v; });
+        return it != retiredById.end() && it->first == id ? &retired[it->second] : nullptr;
     }
     // The node's watch, made (or reused) for its first collider.
     NodeWatch& WatchOf(Node& node) {
@@ -351,6 +375,7 @@ struct PhysicsWorld::Impl {
     void PollChangedNodes();
     void Detect();
     void QuerySettled(Entry& e);
+    void SweepMoving();
     void Collect();
     void Link(ColliderId id, ColliderId other);
     void Unlink(ColliderId id, ColliderId other);
@@ -454,7 +479,7 @@ void PhysicsWorld::Impl::Refresh(Entry& e) {
     if (!e.moving) {
         e.moving = true;
         moving.push_back(&e);
-        changed.push_back(e.id);
+        MarkChanged(e);
         ++pushes;
     }
 }
@@ -483,7 +508,7 @@ void PhysicsWorld::Impl::WritePose(Entry& e, const BoxCollider& collider, const 
     const btVector3 hi = centre + e.boundsHi;
     const btVector3 slack(kBoundsSlack, kBoundsSlack, kBoundsSlack);
     const btDbvtVolume bounds = btDbvtVolume::FromMM(lo - slack, hi + slack);
-    e.shift = e.leaf != nullptr ? bounds.Center() - e.bounds.Center() : btVector3(0, 0, 0);
+    e.shift = e.home != Home::None ? bounds.Center() - e.bounds.Center() : btVector3(0, 0, 0);
     e.bounds = bounds;
     e.poseVersion = node.PoseVersion();
     e.centre = collider.Centre();
@@ -497,50 +522,54 @@ void PhysicsWorld::Impl::Place(Entry& e) {
         // A new or re-enabled box mostly rests from here on.
         e.leaf = settled.Insert(e.bounds, e);
         e.home = Home::Settled;
+        SettledChanged(e.bounds);
         return;
-    case Home::Settled: {
+    case Home::Settled:
+        SettledChanged(e.leaf->volume);
         settled.Remove(e.leaf);
-        btDbvtVolume leafBounds = e.bounds;
-        leafBounds.Expand(btVector3(kLeafMargin, kLeafMargin, kLeafMargin));
-        e.leaf = active.Insert(leafBounds, e);
+        e.leaf = nullptr;
+        e.room = e.bounds;
+        e.room.Expand(btVector3(kRoomMargin, kRoomMargin, kRoomMargin));
+        e.nearbyValid = false;
         e.home = Home::Active;
         e.activeIndex = actives.size();
         actives.push_back(&e);
         return;
-    }
     case Home::Active:
         break;
     }
-    if (e.leaf->volume.Contain(e.bounds)) {
+    if (e.room.Contain(e.bounds)) {
         return;
     }
     // Look ahead along the last move, but never further than the box's own size: a
-    // teleported box would otherwise leave a leaf spanning the level.
+    // teleported box would otherwise keep a room spanning the level.
     const btVector3 reach = e.bounds.Extents() * btScalar(2);
     btVector3 ahead = e.shift * kLookAhead;
     ahead.setMax(-reach);
     ahead.setMin(reach);
-    btDbvtVolume leafBounds = e.bounds;
-    if (active.tree.update(e.leaf, leafBounds, ahead, kLeafMargin)) {
-        ++e.leafChanges;
-    }
+    e.room = e.bounds;
+    e.room.Expand(btVector3(kRoomMargin, kRoomMargin, kRoomMargin));
+    e.room.SignedExpand(ahead);
+    e.nearbyValid = false;
 }
 
 void PhysicsWorld::Impl::Settle(Entry& e) {
     TakeOut(e);
     e.leaf = settled.Insert(e.bounds, e);
     e.home = Home::Settled;
+    SettledChanged(e.bounds);
 }
 
 void PhysicsWorld::Impl::TakeOut(Entry& e) {
     if (e.home == Home::Settled) {
+        SettledChanged(e.leaf->volume);
         settled.Remove(e.leaf);
     } else if (e.home == Home::Active) {
-        active.tree.remove(e.leaf);
         Entry* last = actives.back();
         actives[e.activeIndex] = last;
         last->activeIndex = e.activeIndex;
         actives.pop_back();
+        e.nearbyValid = false;
     }
     e.leaf = nullptr;
     e.home = Home::None;
@@ -549,7 +578,7 @@ void PhysicsWorld::Impl::TakeOut(Entry& e) {
 void PhysicsWorld::Impl::Disable(Entry& e) {
     TakeOut(e);
     e.live = false;
-    changed.push_back(e.id);
+    MarkChanged(e);
     ++pushes;
 }
 
@@ -558,27 +587,10 @@ void PhysicsWorld::Impl::Detect() {
     if (moving.empty()) {
         return;
     }
-    if (moving.size() * 2 < actives.size()) {
-        // A few of the recently moved boxes move: each queries both trees.
-        for (Entry* e : moving) {
-            QuerySettled(*e);
-            active.Query(e->bounds, query);
-        }
-        return;
-    }
-    // Most of the active tree moves: walking it against itself costs less than a query
-    // per box. The resting tree is queried by each moving box with its own bounds: a walk
-    // of both trees at once would follow the active tree's bounds, which span the level
-    // when moving boxes lie far apart (the runner and a hammer at the far end), through
-    // every resting box between them. Boxes that joined or came back to life this step
-    // sit in the resting tree and query the active tree too.
-    active.tree.collideTTpersistentStack(active.tree.m_root, active.tree.m_root, query);
     for (Entry* e : moving) {
         QuerySettled(*e);
-        if (e->home == Home::Settled) {
-            active.Query(e->bounds, query);
-        }
     }
+    SweepMoving();
 }
 
 void PhysicsWorld::Impl::QuerySettled(Entry& e) {
@@ -587,25 +599,70 @@ void PhysicsWorld::Impl::QuerySettled(Entry& e) {
         settled.Query(e.bounds, query);
         return;
     }
-    // A moved box lies inside its leaf, so the resting boxes its bounds reach are among
-    // those its leaf reaches; that list is kept while neither the leaf nor the resting
-    // tree changes (a box moving the same way refits its leaf every few steps only).
-    if (e.nearbyAt != settled.changes || e.nearbyLeaf != e.leafChanges) {
+    // A moved box lies inside its room, so the resting boxes its bounds reach are among
+    // those its room reaches; that list is kept while the box stays in its room and no
+    // resting box joins or leaves the tree there.
+    if (!e.nearbyValid) {
         e.nearby.clear();
         leafList.out = &e.nearby;
-        settled.Query(e.leaf->volume, leafList);
-        e.nearbyAt = settled.changes;
-        e.nearbyLeaf = e.leafChanges;
+        settled.Query(e.room, leafList);
+        e.nearbyValid = true;
     }
     for (const Entry* other : e.nearby) {
         query.Consider(*other);
     }
 }
 
+void PhysicsWorld::Impl::SweepMoving() {
+    // The pairs in which a box of actives takes part: the recently written boxes (a few
+    // dozen at most: the stack, the runner, what they knock about) and the boxes that
+    // joined the resting tree in this step. Their bounds are sorted along the axis on
+    // which their centres spread most and swept: only boxes whose bounds overlap on that
+    // axis are looked at. Pairs of two boxes in the resting tree were found by its queries.
+    swept.clear();
+    if (actives.empty()) {
+        return;
+    }
+    btVector3 lo = actives.front()->bounds.Center();
+    btVector3 hi = lo;
+    auto spread = [&lo, &hi](const Entry& e) {
+        lo.setMin(e.bounds.Center());
+        hi.setMax(e.bounds.Center());
+    };
+    for (const Entry* e : actives) {
+        spread(*e);
+    }
+    for (const Entry* e : moving) {
+        if (e->home == Home::Settled) {
+            spread(*e);
+        }
+    }
+    const int axis = (hi - lo).maxAxis();
+    for (Entry* e : actives) {
+        swept.emplace_back(*e, axis);
+    }
+    for (Entry* e : moving) {
+        if (e->home == Home::Settled) {
+            swept.emplace_back(*e, axis);
+        }
+    }
+    std::sort(swept.begin(), swept.end(),
+              [](const SweptBox& a, const SweptBox& b) { return a.lo < b.lo; });
+    for (std::size_t i = 0; i < swept.size(); ++i) {
+        const Entry& a = *swept[i].entry;
+        for (std::size_t j = i + 1; j < swept.size() && swept[j].lo <= swept[i].hi; ++j) {
+            const Entry& b = *swept[j].entry;
+            if ((a.moving || b.moving) && (a.home == Home::Active || b.home == Home::Active)) {
+                query.Test(a, b);
+            }
+        }
+    }
+}
+
 void PhysicsWorld::Impl::Collect() {
     begins.clear();
     ends.clear();
-    if (changed.empty()) {
+    if (changed.empty() && retired.empty()) {
         // Nothing was written, taken out or unregistered: every pair stays as it was.
         return;
     }
@@ -614,23 +671,25 @@ void PhysicsWorld::Impl::Collect() {
     // pairs of changed colliders alone decide the step's ends and begins: those pairs are
     // read from the colliders' own partner lists, and the many pairs that rest (an
     // obstacle's faces against its body) are never filtered or sorted.
-    std::sort(changed.begin(), changed.end());
-    changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
-    std::sort(retired.begin(), retired.end(),
-              [](const Retired& a, const Retired& b) { return a.id < b.id; });
+    retiredById.clear();
+    for (std::size_t i = 0; i < retired.size(); ++i) {
+        retiredById.emplace_back(retired[i].id, static_cast<std::uint32_t>(i));
+    }
+    std::sort(retiredById.begin(), retiredById.end());
     removed.clear();
-    for (ColliderId id : changed) {
-        const Entry* e = Find(id);
-        const Retired* r = e == nullptr ? FindRetired(id) : nullptr;
-        const std::vector<ColliderId>* partners =
-            e != nullptr ? &e->partners : (r != nullptr ? &r->partners : nullptr);
-        if (partners != nullptr) {
-            for (ColliderId other : *partners) {
-                removed.push_back(MakePairKey(id, other));
-            }
+    auto addPairs = [this](ColliderId id, const std::vector<ColliderId>& partners) {
+        for (ColliderId other : partners) {
+            removed.push_back(MakePairKey(id, other));
         }
+    };
+    for (Entry* e : changed) {
+        e->changed = false;
+        addPairs(e->id, e->partners);
     }
     changed.clear();
+    for (const Retired& r : retired) {
+        addPairs(r.id, r.partners);
+    }
     SortUniquePairs(removed);
     SortUniquePairs(found);
     DiffPairs(removed, found, begins, ends);
@@ -683,6 +742,7 @@ void PhysicsWorld::Impl::Capture() {
     capture(ends, false);
     capture(begins, true);
     retired.clear();
+    retiredById.clear();
 }
 
 void PhysicsWorld::Impl::Deliver(const Event& event) {
@@ -847,6 +907,9 @@ void PhysicsWorld::Unregister(BoxCollider& collider) {
     if (e.moving) {
         forget(s.moving);
     }
+    if (e.changed) {
+        forget(s.changed);
+    }
     NodeWatch& watch = *e.watch;
     forget(watch.entries);
     if (watch.entries.empty()) {
@@ -856,7 +919,6 @@ void PhysicsWorld::Unregister(BoxCollider& collider) {
             s.freeWatches.push_back(&watch);
         }
     }
-    s.changed.push_back(e.id);
     s.retired.push_back({e.id, e.node, std::move(e.partners)});
     it->entry.reset();
     ++s.released;

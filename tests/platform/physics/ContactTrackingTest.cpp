@@ -40,6 +40,45 @@ std::string Key(const cw::BoxCollider& a, const cw::BoxCollider& b) {
     return a.Id() < b.Id() ? name(a) + "/" + name(b) : name(b) + "/" + name(a);
 }
 
+// The pairs of live colliders on these nodes whose boxes overlap and whose layers collide,
+// sorted.
+std::vector<std::string> Overlapping(cw::PhysicsWorld& physics,
+                                     std::vector<cw::WeakRef<Node>>& boxes) {
+    std::vector<const cw::BoxCollider*> colliders;
+    for (cw::WeakRef<Node>& ref : boxes) {
+        if (Node* node = ref.Get()) {
+            for (std::size_t i = 0; i < node->ComponentCount(); ++i) {
+                const auto* collider = dynamic_cast<const cw::BoxCollider*>(node->ComponentAt(i));
+                if (collider != nullptr && collider->IsActiveAndEnabled()) {
+                    colliders.push_back(collider);
+                }
+            }
+        }
+    }
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i < colliders.size(); ++i) {
+        for (std::size_t j = i + 1; j < colliders.size(); ++j) {
+            const cw::BoxCollider& a = *colliders[i];
+            const cw::BoxCollider& b = *colliders[j];
+            if (physics.LayersCollide(a.GetNode().Layer(), b.GetNode().Layer()) && Overlap(a, b)) {
+                out.push_back(Key(a, b));
+            }
+        }
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// The pairs the world keeps in contact, sorted.
+std::vector<std::string> Kept(cw::PhysicsWorld& physics) {
+    std::vector<std::string> out;
+    for (const cw::ContactPair& pair : physics.Contacts()) {
+        out.push_back(Key(*physics.FindCollider(pair.first), *physics.FindCollider(pair.second)));
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
 TEST_F(ContactTrackingTest, KeptContactsMatchAFreshOverlapCheckThroughRandomChanges) {
     Physics().SetLayerCollision(kExcludedA, kExcludedB, false);
     std::mt19937 rng(7);
@@ -138,42 +177,80 @@ TEST_F(ContactTrackingTest, KeptContactsMatchAFreshOverlapCheckThroughRandomChan
         }
         world.Frame(cw::Time::kPhysicsStep);
 
-        std::vector<const cw::BoxCollider*> colliders;
-        for (cw::WeakRef<Node>& ref : boxes) {
-            if (Node* node = live(ref)) {
-                for (std::size_t i = 0; i < node->ComponentCount(); ++i) {
-                    const auto* collider =
-                        dynamic_cast<const cw::BoxCollider*>(node->ComponentAt(i));
-                    if (collider != nullptr && collider->IsActiveAndEnabled()) {
-                        colliders.push_back(collider);
-                    }
-                }
-            }
-        }
-        std::vector<std::string> expected;
-        for (std::size_t i = 0; i < colliders.size(); ++i) {
-            for (std::size_t j = i + 1; j < colliders.size(); ++j) {
-                const cw::BoxCollider& a = *colliders[i];
-                const cw::BoxCollider& b = *colliders[j];
-                if (Physics().LayersCollide(a.GetNode().Layer(), b.GetNode().Layer()) &&
-                    Overlap(a, b)) {
-                    expected.push_back(Key(a, b));
-                }
-            }
-        }
-        std::vector<std::string> kept;
-        for (const cw::ContactPair& pair : Physics().Contacts()) {
-            kept.push_back(
-                Key(*Physics().FindCollider(pair.first), *Physics().FindCollider(pair.second)));
-        }
-        std::sort(expected.begin(), expected.end());
-        std::sort(kept.begin(), kept.end());
-        ASSERT_EQ(kept, expected) << "frame " << frame;
+        const std::vector<std::string> expected = Overlapping(Physics(), boxes);
+        ASSERT_EQ(Kept(Physics()), expected) << "frame " << frame;
         ASSERT_EQ(Physics().ContactCount(), expected.size()) << "frame " << frame;
         checkedPairs += expected.size();
     }
     // The random layout kept plenty of boxes in contact.
     EXPECT_GT(checkedPairs, 600u);
+}
+
+// The game's case: a train of boxes (the stack) runs along a lane lined with resting boxes,
+// its cars touching each other. Some cars move every step and some every other step, the
+// train speeds up past its boxes' size and turns back, a car jumps now and then, and boxes
+// appear beside the train and vanish while it passes.
+TEST_F(ContactTrackingTest, AMovingTrainKeepsTheContactsOfAFreshOverlapCheck) {
+    std::mt19937 rng(11);
+    std::vector<cw::WeakRef<Node>> boxes;
+    std::vector<Node*> train;
+    for (int i = 0; i < 10; ++i) {
+        Node& car = world.CreateNode("car" + std::to_string(i));
+        car.SetPosition(Vec3{0.0f, 0.0f, kGrid * 3.0f * static_cast<float>(i)});
+        car.AddComponent<cw::BoxCollider>();
+        train.push_back(&car);
+        boxes.emplace_back(&car);
+    }
+    // Lane boxes beside the train (reaching into it) and further out (clear of it).
+    int made = 0;
+    auto lane = [&](float x, float z) {
+        Node& node = world.CreateNode("lane" + std::to_string(made++));
+        node.SetPosition(Vec3{x, 0.0f, z});
+        node.AddComponent<cw::BoxCollider>();
+        boxes.emplace_back(&node);
+        return &node;
+    };
+    for (int i = 0; i < 40; ++i) {
+        const float z = kGrid * 5.0f * static_cast<float>(i);
+        lane(i % 2 == 0 ? kGrid * 3.0f : -kGrid * 3.0f, z);
+        lane(i % 2 == 0 ? -kGrid * 4.0f : kGrid * 4.0f, z);
+    }
+
+    std::size_t checkedPairs = 0;
+    float step = kGrid;
+    for (int frame = 0; frame < 240; ++frame) {
+        if (frame == 80) {
+            step = kGrid * 4.0f;
+        } else if (frame == 100) {
+            step = -kGrid;
+        }
+        for (std::size_t i = 0; i < train.size(); ++i) {
+            if (i % 3 != 2 || frame % 2 == 0) {
+                train[i]->Translate(Vec3{0.0f, 0.0f, i % 3 == 2 ? step * 2.0f : step});
+            }
+        }
+        if (frame % 30 == 7) {
+            Node* car = train[std::uniform_int_distribution<std::size_t>(0, 9)(rng)];
+            car->SetPosition(
+                Vec3{0.0f, 0.0f,
+                     kGrid * static_cast<float>(std::uniform_int_distribution<int>(0, 200)(rng))});
+        }
+        if (frame % 15 == 3) {
+            const float z = train[frame % 10]->Position().z + kGrid * 3.0f;
+            lane(frame % 2 == 0 ? kGrid * 3.0f : 0.0f, z);
+        }
+        if (frame % 20 == 11) {
+            if (Node* gone = boxes[10 + static_cast<std::size_t>(frame) % 80].Get()) {
+                gone->Destroy();
+            }
+        }
+        world.Frame(cw::Time::kPhysicsStep);
+
+        const std::vector<std::string> expected = Overlapping(Physics(), boxes);
+        ASSERT_EQ(Kept(Physics()), expected) << "frame " << frame;
+        checkedPairs += expected.size();
+    }
+    EXPECT_GT(checkedPairs, 2000u);
 }
 
 } // namespace
