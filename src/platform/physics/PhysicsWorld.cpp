@@ -11,26 +11,33 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <utility>
 
 namespace cw {
 
 namespace {
 
-// A moving box keeps a room this much larger than its box on every side, stretched ahead
-// along its last move, and the list of resting boxes that room reaches: while the box
-// keeps moving the same way inside its room, the list is not looked up again. Four moves
-// ahead: the display cubes, written once a frame, then look up their lists every fourth
-// frame instead of every second (a lookup costs far more than the extra boxes it lists;
-// contacts are decided by the exact bounds and the box test).
-constexpr btScalar kRoomMargin = 0.05f;
-constexpr btScalar kLookAhead = 4.0f;
+// A moving box keeps a room this much larger than its box on every side (the stack sways
+// sideways as it is steered), stretched ahead along its last move, and the list of
+// resting boxes that room reaches: while the box stays inside its room, the list is not
+// looked up again. The room reaches kLookAhead moves ahead, at most kReachSizes times the
+// box's size (a teleported box would otherwise keep a room spanning the level): the
+// display cubes then look up their lists about every fourth write instead of every third
+// (a lookup costs far more than the extra boxes it lists; contacts are decided by the
+// exact bounds and the box test).
+constexpr btScalar kRoomMargin = 0.2f;
+constexpr btScalar kLookAhead = 32.0f;
+constexpr btScalar kReachSizes = 4.0f;
 // A box not written for this many steps goes back from the moving boxes to the tree of
 // resting ones.
 constexpr std::uint64_t kSettleSteps = 8;
 // Added to the exact bounds so that rounding in them never hides a box that penetrates
 // by a hair; the box test decides the contact.
 constexpr btScalar kBoundsSlack = 1e-4f;
+// Up to this many boxes among the moving ones are paired each with each; more are sorted
+// and swept along one axis.
+constexpr std::size_t kEveryPairUpTo = 8;
 
 btVector3 ToBullet(const Vec3& v) {
     return {v.x, v.y, v.z};
@@ -45,17 +52,19 @@ enum class Home : std::uint8_t { None, Settled, Active };
 
 struct Entry;
 
-// The colliders of one node, told by the node when its pose or layer changes: it puts
-// itself once into the list of nodes to look at in the next step.
+// The colliders of one node, told by the node when its pose or layer changes: while one
+// of them is live it puts itself once into the list of nodes to look at in the next step.
+// (A collider that comes to life is looked at anyway: its component tells the world.)
 // A watch emptied of colliders leaves its node at once and is reused once it is out of
 // that list.
 struct NodeWatch final : NodeWatcher {
     std::vector<NodeWatch*>* changedNodes = nullptr;
     std::vector<Entry*> entries;
+    int liveEntries = 0;
     bool queued = false;
 
     void OnNodeChanged() override {
-        if (!queued) {
+        if (!queued && liveEntries > 0) {
             queued = true;
             changedNodes->push_back(this);
         }
@@ -96,7 +105,8 @@ struct Entry {
     Vec3 centre{0.0f};
     Vec3 size{-1.0f};
     Vec3 halfExtents{-1.0f};
-    std::unique_ptr<btBoxShape> shape;
+    // Made again in place when the size changes (display cubes pop in size while they move).
+    std::optional<btBoxShape> shape;
     btTransform pose;
     // The rotation in pose, and the box's bounds about its centre for that rotation.
     Quat rotation{0.0f, 0.0f, 0.0f, 0.0f};
@@ -188,7 +198,7 @@ struct PenetrationResult final : btDiscreteCollisionDetectorInterface::Result {
 };
 
 bool Penetrate(const Entry& a, const Entry& b) {
-    btBoxBoxDetector detector(a.shape.get(), b.shape.get());
+    btBoxBoxDetector detector(&*a.shape, &*b.shape);
     btDiscreteCollisionDetectorInterface::ClosestPointInput input;
     input.m_transformA = a.pose;
     input.m_transformB = b.pose;
@@ -197,16 +207,17 @@ bool Penetrate(const Entry& a, const Entry& b) {
     return result.penetrating;
 }
 
-// An entry's bounds along the sweep axis. A non-finite lower end sorts last, after every
-// box it could be compared with (such a box overlaps nothing).
+// An entry and its bounds along the sweep axis. A non-finite lower end sorts last, after
+// every box it could be compared with (such a box overlaps nothing).
 struct SweptBox {
+    Entry* entry = nullptr;
     btScalar lo = 0.0f;
     btScalar hi = 0.0f;
-    Entry* entry = nullptr;
 
-    SweptBox(Entry& e, int axis) : hi(e.bounds.Maxs()[axis]), entry(&e) {
-        const btScalar mins = e.bounds.Mins()[axis];
+    void Measure(int axis) {
+        const btScalar mins = entry->bounds.Mins()[axis];
         lo = std::isnan(mins) ? std::numeric_limits<btScalar>::infinity() : mins;
+        hi = entry->bounds.Maxs()[axis];
     }
 };
 
@@ -325,6 +336,12 @@ struct PhysicsWorld::Impl {
         if (!e.dirty) {
             e.dirty = true;
             dirty.push_back(&e);
+        }
+    }
+    static void SetLive(Entry& e, bool live) {
+        if (live != e.live) {
+            e.live = live;
+            e.watch->liveEntries += live ? 1 : -1;
         }
     }
     void MarkChanged(Entry& e) {
@@ -474,7 +491,7 @@ void PhysicsWorld::Impl::Refresh(Entry& e) {
     e.layer = layer;
     e.group = LayerMatrix::Bit(layer);
     e.mask = mask;
-    e.live = true;
+    SetLive(e, true);
     Place(e);
     if (!e.moving) {
         e.moving = true;
@@ -488,7 +505,7 @@ void PhysicsWorld::Impl::WritePose(Entry& e, const BoxCollider& collider, const 
     const Vec3 half = glm::abs(collider.Size() * node.LossyScale()) * 0.5f;
     bool turned = false;
     if (!e.shape || half != e.halfExtents) {
-        e.shape = std::make_unique<btBoxShape>(ToBullet(half));
+        e.shape.emplace(ToBullet(half));
         e.halfExtents = half;
         turned = true;
     }
@@ -541,9 +558,7 @@ void PhysicsWorld::Impl::Place(Entry& e) {
     if (e.room.Contain(e.bounds)) {
         return;
     }
-    // Look ahead along the last move, but never further than the box's own size: a
-    // teleported box would otherwise keep a room spanning the level.
-    const btVector3 reach = e.bounds.Extents() * btScalar(2);
+    const btVector3 reach = e.bounds.Extents() * (btScalar(2) * kReachSizes);
     btVector3 ahead = e.shift * kLookAhead;
     ahead.setMax(-reach);
     ahead.setMin(reach);
@@ -577,7 +592,7 @@ void PhysicsWorld::Impl::TakeOut(Entry& e) {
 
 void PhysicsWorld::Impl::Disable(Entry& e) {
     TakeOut(e);
-    e.live = false;
+    SetLive(e, false);
     MarkChanged(e);
     ++pushes;
 }
@@ -616,45 +631,50 @@ void PhysicsWorld::Impl::QuerySettled(Entry& e) {
 void PhysicsWorld::Impl::SweepMoving() {
     // The pairs in which a box of actives takes part: the recently written boxes (a few
     // dozen at most: the stack, the runner, what they knock about) and the boxes that
-    // joined the resting tree in this step. Their bounds are sorted along the axis on
-    // which their centres spread most and swept: only boxes whose bounds overlap on that
-    // axis are looked at. Pairs of two boxes in the resting tree were found by its queries.
+    // joined the resting tree in this step. Pairs of two boxes in the resting tree were
+    // found by its queries.
     swept.clear();
     if (actives.empty()) {
         return;
     }
-    btVector3 lo = actives.front()->bounds.Center();
-    btVector3 hi = lo;
-    auto spread = [&lo, &hi](const Entry& e) {
-        lo.setMin(e.bounds.Center());
-        hi.setMax(e.bounds.Center());
-    };
-    for (const Entry* e : actives) {
-        spread(*e);
-    }
-    for (const Entry* e : moving) {
-        if (e->home == Home::Settled) {
-            spread(*e);
-        }
-    }
-    const int axis = (hi - lo).maxAxis();
     for (Entry* e : actives) {
-        swept.emplace_back(*e, axis);
+        swept.push_back({e});
     }
     for (Entry* e : moving) {
         if (e->home == Home::Settled) {
-            swept.emplace_back(*e, axis);
+            swept.push_back({e});
         }
+    }
+    auto pair = [this](const Entry& a, const Entry& b) {
+        if ((a.moving || b.moving) && (a.home == Home::Active || b.home == Home::Active)) {
+            query.Test(a, b);
+        }
+    };
+    if (swept.size() <= kEveryPairUpTo) {
+        for (std::size_t i = 0; i < swept.size(); ++i) {
+            for (std::size_t j = i + 1; j < swept.size(); ++j) {
+                pair(*swept[i].entry, *swept[j].entry);
+            }
+        }
+        return;
+    }
+    // More boxes are sorted along the axis on which their centres spread most and swept:
+    // only boxes whose bounds overlap on that axis are looked at.
+    btVector3 lo = swept.front().entry->bounds.Center();
+    btVector3 hi = lo;
+    for (const SweptBox& box : swept) {
+        lo.setMin(box.entry->bounds.Center());
+        hi.setMax(box.entry->bounds.Center());
+    }
+    const int axis = (hi - lo).maxAxis();
+    for (SweptBox& box : swept) {
+        box.Measure(axis);
     }
     std::sort(swept.begin(), swept.end(),
               [](const SweptBox& a, const SweptBox& b) { return a.lo < b.lo; });
     for (std::size_t i = 0; i < swept.size(); ++i) {
-        const Entry& a = *swept[i].entry;
         for (std::size_t j = i + 1; j < swept.size() && swept[j].lo <= swept[i].hi; ++j) {
-            const Entry& b = *swept[j].entry;
-            if ((a.moving || b.moving) && (a.home == Home::Active || b.home == Home::Active)) {
-                query.Test(a, b);
-            }
+            pair(*swept[i].entry, *swept[j].entry);
         }
     }
 }
@@ -901,6 +921,7 @@ void PhysicsWorld::Unregister(BoxCollider& collider) {
         list.erase(std::remove(list.begin(), list.end(), &e), list.end());
     };
     s.TakeOut(e);
+    Impl::SetLive(e, false);
     if (e.dirty) {
         forget(s.dirty);
     }
