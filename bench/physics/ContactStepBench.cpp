@@ -90,6 +90,33 @@ BENCHMARK(BM_ContactStepMovingClear)
     ->Arg(10000)
     ->Unit(benchmark::kMicrosecond);
 
+// The game's stack: a line of touching cubes (every neighbour pair in contact) sliding over
+// the tiles, moved once every two steps as the game's frames do, with the steps between
+// finding nothing moved.
+void BM_ContactStepTrain(benchmark::State& state) {
+    Platform platform(static_cast<int>(state.range(0)), 0, kSunk);
+    std::vector<cw::Node*> train;
+    for (int i = 0; i < 30; ++i) {
+        cw::Node& cube = platform.world.CreateNode("car");
+        cube.SetPosition(cw::Vec3{4.5f, kSunk, 0.9f * static_cast<float>(i)});
+        cube.AddComponent<cw::BoxCollider>();
+        train.push_back(&cube);
+    }
+    platform.world.Physics().Step();
+    for (auto _ : state) {
+        for (cw::Node* cube : train) {
+            cw::Vec3 p = cube->Position();
+            p.z = p.z + 2.0f * kSpeed > platform.length ? p.z + 2.0f * kSpeed - platform.length
+                                                        : p.z + 2.0f * kSpeed;
+            cube->SetPosition(p);
+        }
+        platform.world.Physics().Step();
+        platform.world.Physics().Step();
+    }
+    state.counters["contacts"] = static_cast<double>(platform.world.Physics().ContactCount());
+}
+BENCHMARK(BM_ContactStepTrain)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
 // Nothing moves: the cost of checking the colliders for changes.
 void BM_ContactStepResting(benchmark::State& state) {
     Platform platform(static_cast<int>(state.range(0)), 40, kSunk);

@@ -52,6 +52,13 @@ enum class Home : std::uint8_t { None, Settled, Active };
 
 struct Entry;
 
+// A resting box near a moving one, with the bounds of its leaf: they stay as they are while
+// it rests, so the moving box checks them without reaching into the other entry.
+struct NearbyBox {
+    btDbvtVolume bounds;
+    const Entry* entry = nullptr;
+};
+
 // The colliders of one node, told by the node when its pose or layer changes: while one
 // of them is live it puts itself once into the list of nodes to look at in the next step.
 // (A collider that comes to life is looked at anyway: its component tells the world.)
@@ -121,7 +128,7 @@ struct Entry {
     // reaches (while nearbyValid). A box moving inside its room pairs only with these;
     // a resting box that joins or leaves the tree inside the room clears nearbyValid.
     btDbvtVolume room;
-    std::vector<const Entry*> nearby;
+    std::vector<NearbyBox> nearby;
     bool nearbyValid = false;
     // The colliders in contact with this one as of the last step, ascending.
     std::vector<ColliderId> partners;
@@ -259,9 +266,11 @@ struct PairQuery final : btDbvt::ICollide {
 struct LeafList final : btDbvt::ICollide {
     using btDbvt::ICollide::Process;
 
-    std::vector<const Entry*>* out = nullptr;
+    std::vector<NearbyBox>* out = nullptr;
 
-    void Process(const btDbvtNode* leaf) override { out->push_back(&EntryOf(leaf)); }
+    void Process(const btDbvtNode* leaf) override {
+        out->push_back({leaf->volume, &EntryOf(leaf)});
+    }
 };
 
 } // namespace
@@ -623,8 +632,10 @@ void PhysicsWorld::Impl::QuerySettled(Entry& e) {
         settled.Query(e.room, leafList);
         e.nearbyValid = true;
     }
-    for (const Entry* other : e.nearby) {
-        query.Consider(*other);
+    for (const NearbyBox& other : e.nearby) {
+        if (Intersect(e.bounds, other.bounds)) {
+            query.Consider(*other.entry);
+        }
     }
 }
 
