@@ -249,7 +249,7 @@ struct PairQuery final : btDbvt::ICollide {
     }
 
     void Test(const Entry& a, const Entry& b) {
-        // Leaves of moved boxes are larger than the boxes.
+        // Candidates come from leaves, rooms and sweeps that reach beyond the boxes.
         if (!Intersect(a.bounds, b.bounds)) {
             return;
         }
