@@ -390,8 +390,18 @@ const AutoPlayer::LaneBells& AutoPlayer::BellsAt(float cubeX) {
     return row;
 }
 
+const cw::DragTranslate* AutoPlayer::DragOf(cw::Node& avatar) {
+    // Held from frame to frame: the look-up walks the avatar's components with a
+    // dynamic_cast each, every frame of a run.
+    if (!drag_ || dragOwner_.Get() != &avatar) {
+        drag_ = avatar.GetComponent<cw::DragTranslate>();
+        dragOwner_ = &avatar;
+    }
+    return drag_.Get();
+}
+
 void AutoPlayer::Steer(cw::Node& avatar) {
-    const auto* drag = avatar.GetComponent<cw::DragTranslate>();
+    const cw::DragTranslate* drag = DragOf(avatar);
     if (!drag || !drag->IsActiveAndEnabled()) {
         ReleaseButton();
         return;

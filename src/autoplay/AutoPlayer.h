@@ -26,6 +26,7 @@
 
 namespace cw {
 class BoxCollider;
+class DragTranslate;
 class Input;
 class Node;
 class Scene;
@@ -78,6 +79,8 @@ public:
 private:
     void OnLevelCompleted(std::int32_t degree);
     void Steer(cw::Node& avatar);
+    // The avatar's drag component (nullptr if it has none).
+    const cw::DragTranslate* DragOf(cw::Node& avatar);
     float ChooseTargetX(const cw::Node& avatar);
     void RefreshCandidates(const cw::Scene& scene);
     void ReleaseButton();
@@ -173,5 +176,8 @@ private:
     };
     HeldButton buttons_[2];
     const void* buttonsScene_ = nullptr;
+    // The drag component last found, and the avatar it was found on.
+    cw::WeakRef<cw::DragTranslate> drag_;
+    cw::WeakRef<cw::Node> dragOwner_;
     cw::Subscriptions subscriptions_;
 };
