@@ -31,9 +31,6 @@ constexpr float kLookAhead = 34.0f;
 constexpr float kDangerAhead = 20.0f;
 // The stack reaches this far ahead of the avatar at most (40 slots of 2.1).
 constexpr float kStackReach = 86.0f;
-// Lanes the player considers, across the platform.
-constexpr float kLaneLimit = 6.3f;
-constexpr float kLaneStep = 0.25f;
 // Half the width of a cube, and a safety margin around obstacles.
 constexpr float kCubeHalf = 0.9f;
 constexpr float kMargin = 0.6f;
@@ -319,17 +316,28 @@ float AutoPlayer::ChooseTargetX(const cw::Node& avatar) {
         }
     }
 
+    // Each cube's pull on every lane: its weight by distance ahead, and the bell of its
+    // lateral offset, taken from the cache (it depends on the cube's x alone).
+    std::vector<float>& weights = road_.weights;
+    std::vector<const LaneBells*>& bells = road_.bells;
+    weights.clear();
+    bells.clear();
+    for (const cw::Vec2& c : cubes) {
+        const float ahead = c.y - a.z;
+        weights.push_back(1.0f / (1.0f + 0.08f * ahead));
+        bells.push_back(&BellsAt(c.x));
+    }
+
     // The front of the stack is where cubes are met; it trails the avatar by the stack's
     // length, but the whole column sweeps the same lane, so every slot counts.
     float best = avatar.Position().x;
     float bestScore = -1e30f;
-    for (float x = -kLaneLimit; x <= kLaneLimit + 1e-3f; x += kLaneStep) {
+    static constexpr std::array<float, steering_lanes::kCount> kLanes = steering_lanes::Xs();
+    for (std::size_t lane = 0; lane < kLanes.size(); ++lane) {
+        const float x = kLanes[lane];
         float score = 0.0f;
-        for (const cw::Vec2& c : cubes) {
-            const float ahead = c.y - a.z;
-            const float weight = 1.0f / (1.0f + 0.08f * ahead);
-            const float d = (x - c.x) / 1.5f;
-            score += weight * std::exp(-d * d);
+        for (std::size_t i = 0; i < weights.size(); ++i) {
+            score += weights[i] * (*bells[i])[lane];
         }
         for (const Danger& d : dangers) {
             // Danger anywhere the column will pass soon: from the avatar to the stack's
@@ -360,8 +368,40 @@ float AutoPlayer::ChooseTargetX(const cw::Node& avatar) {
     return best;
 }
 
+const AutoPlayer::LaneBells& AutoPlayer::BellsAt(float cubeX) {
+    // Laid-out cubes stand in a few columns and stay put until picked, so a look finds
+    // nearly every x it meets already worked out; spilled cubes add new ones, and the cache
+    // starts again before it grows large.
+    std::uint32_t key = 0;
+    static_assert(sizeof(key) == sizeof(cubeX));
+    std::memcpy(&key, &cubeX, sizeof(key));
+    if (const auto it = bellCache_.find(key); it != bellCache_.end()) {
+        return it->second;
+    }
+    if (bellCache_.size() >= kBellCacheLimit) {
+        bellCache_.clear();
+    }
+    LaneBells& row = bellCache_[key];
+    static constexpr std::array<float, steering_lanes::kCount> kLanes = steering_lanes::Xs();
+    for (std::size_t lane = 0; lane < kLanes.size(); ++lane) {
+        const float d = (kLanes[lane] - cubeX) / 1.5f;
+        row[lane] = std::exp(-d * d);
+    }
+    return row;
+}
+
+const cw::DragTranslate* AutoPlayer::DragOf(cw::Node& avatar) {
+    // Held from frame to frame: the look-up walks the avatar's components with a
+    // dynamic_cast each, every frame of a run.
+    if (!drag_ || dragOwner_.Get() != &avatar) {
+        drag_ = avatar.GetComponent<cw::DragTranslate>();
+        dragOwner_ = &avatar;
+    }
+    return drag_.Get();
+}
+
 void AutoPlayer::Steer(cw::Node& avatar) {
-    const auto* drag = avatar.GetComponent<cw::DragTranslate>();
+    const cw::DragTranslate* drag = DragOf(avatar);
     if (!drag || !drag->IsActiveAndEnabled()) {
         ReleaseButton();
         return;

@@ -11,18 +11,22 @@
 // claim button (both pressed and released at the button's centre, like a person), prints
 // one line per level and asks the application to quit after the number of levels it was
 // given.
+#include "autoplay/SteeringLanes.h"
 #include "platform/runtime/Component.h"
 #include "platform/runtime/Math.h"
 #include "platform/runtime/StructureStamp.h"
 #include "platform/runtime/WeakRef.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace cw {
 class BoxCollider;
+class DragTranslate;
 class Input;
 class Node;
 class Scene;
@@ -75,6 +79,8 @@ public:
 private:
     void OnLevelCompleted(std::int32_t degree);
     void Steer(cw::Node& avatar);
+    // The avatar's drag component (nullptr if it has none).
+    const cw::DragTranslate* DragOf(cw::Node& avatar);
     float ChooseTargetX(const cw::Node& avatar);
     void RefreshCandidates(const cw::Scene& scene);
     void ReleaseButton();
@@ -105,12 +111,23 @@ private:
         float x0, x1;
         float z0, z1;
     };
+    // A cube's bell over the lanes: exp(-d^2) of its lateral offset d (in 1.5 units) from
+    // each lane.
+    using LaneBells = std::array<float, steering_lanes::kCount>;
+    // The cached bells are dropped when this many cube positions are known.
+    static constexpr std::size_t kBellCacheLimit = 4096;
+
     // What one look at the road found, kept between looks so a look allocates nothing.
     struct Road {
         std::vector<cw::Vec2> cubes; // x, z of loose cubes ahead
         std::vector<Danger> dangers; // for the column of cubes
         std::vector<Danger> gates;   // deposit gates, dangerous to the avatar itself
+        // Per cube of `cubes`: its weight by distance and its bells.
+        std::vector<float> weights;
+        std::vector<const LaneBells*> bells;
     };
+    // The bells of a cube at lateral position cubeX (bit for bit).
+    const LaneBells& BellsAt(float cubeX);
 
     cw::Input& input_;
     std::int32_t levels_;
@@ -148,6 +165,9 @@ private:
     std::vector<Candidate> candidates_;
     cw::StructureStamp candidatesStamp_;
     Road road_;
+    // Bells by the bits of a cube's x: the same x always gives the same bells, so looks
+    // reuse them instead of working out one exponential per lane and cube.
+    std::unordered_map<std::uint32_t, LaneBells> bellCache_;
     // The buttons the player presses (kTapButton, kClaimButton), each found once in the
     // scene named by buttonsScene_; a button gone (or not yet made) is looked up again.
     struct HeldButton {
@@ -156,5 +176,8 @@ private:
     };
     HeldButton buttons_[2];
     const void* buttonsScene_ = nullptr;
+    // The drag component last found, and the avatar it was found on.
+    cw::WeakRef<cw::DragTranslate> drag_;
+    cw::WeakRef<cw::Node> dragOwner_;
     cw::Subscriptions subscriptions_;
 };

@@ -40,8 +40,7 @@ void ObjectPooler::OnStart() {
             continue;
         }
         for (std::int32_t i = 0; i < entry.amountToPool; ++i) {
-            cw::Node& cube = world.Instantiate(entry.objectToPool);
-            cube.SetActive(false);
+            cw::Node& cube = world.InstantiateInactive(entry.objectToPool);
             pooledObjects.emplace_back(&cube);
             cube.SetParent(&GetNode());
             if (auto* stackObject = cube.GetComponent<StackObject>()) {

@@ -42,13 +42,14 @@ void AddComponentsBelow(const Node& node, std::vector<const void*>& out) {
 // Every component of the scene, by the address of its Component part and by that of the
 // whole object (an event handler names its target by the class of its operation, which
 // may sit at either).
-SceneLoadAudit::Pointers SceneLoadAudit::ComponentsOf(const Scene& scene) {
-    Pointers out;
+// Filled in place: the lists are kept from load to load, since freeing one of a level's
+// size (tens of kilobytes) makes the allocator merge every small block freed so far.
+void SceneLoadAudit::ComponentsOf(const Scene& scene, Pointers& out) {
+    out.clear();
     for (std::size_t i = 0; i < scene.RootCount(); ++i) {
         AddComponentsBelow(*scene.Root(i), out.items_);
     }
     out.Seal();
-    return out;
 }
 
 void SceneLoadAudit::Pointers::Seal() {
@@ -89,7 +90,7 @@ void SceneLoadAudit::OnDestroy() {
 
 void SceneLoadAudit::BeforeUnload(Scene& outgoing) {
     outgoingName_ = outgoing.Name();
-    outgoing_ = ComponentsOf(outgoing);
+    ComponentsOf(outgoing, outgoing_);
     marked_ = false;
 }
 
@@ -101,9 +102,9 @@ void SceneLoadAudit::AfterUnload() {
     // a destroyed one and would hide its handler after the build.
     dangling_.clear();
     if (census_) {
-        const Pointers persistent = ComponentsOf(GetWorld().PersistentScene());
+        ComponentsOf(GetWorld().PersistentScene(), persistent_);
         for (const HandlerRecord& handler : census_()) {
-            if (!persistent.contains(handler.target) && outgoing_.contains(handler.target)) {
+            if (!persistent_.contains(handler.target) && outgoing_.contains(handler.target)) {
                 dangling_.push_back(handler);
             }
         }
@@ -119,16 +120,17 @@ void SceneLoadAudit::AfterLoad(Scene& loaded) {
     const std::string where =
         fmt::format("load {} ('{}' after '{}')", loads_, loaded.Name(), outgoingName_);
     Scene& persistentScene = GetWorld().PersistentScene();
-    const Pointers persistent = ComponentsOf(persistentScene);
+    ComponentsOf(persistentScene, persistent_);
     for (const HandlerRecord& handler : dangling_) {
         Report(fmt::format("{}: {} still holds a handler of a destroyed {} of '{}'", where,
                            handler.event, handler.targetType, outgoingName_));
     }
     dangling_.clear();
     AuditTweens(persistentScene, where);
-    AuditRoutines(persistent, where);
+    AuditRoutines(persistent_, where);
     if (census_) {
-        AuditHandlers(loaded, persistent, ComponentsOf(loaded), where);
+        ComponentsOf(loaded, loaded_);
+        AuditHandlers(loaded, persistent_, loaded_, where);
     }
     outgoing_.clear();
 }

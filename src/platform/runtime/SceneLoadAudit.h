@@ -88,7 +88,7 @@ private:
     // Every component of the scene, by the address of its Component part and by that of
     // the whole object (an event handler names its target by the class of its operation,
     // which may sit at either).
-    static Pointers ComponentsOf(const Scene& scene);
+    static void ComponentsOf(const Scene& scene, Pointers& out);
     // Counts per event name and class.
     using HandlerCounts = std::map<std::pair<std::string, std::string>, std::size_t>;
 
@@ -103,6 +103,9 @@ private:
     // The outgoing scene of the load in progress.
     std::string outgoingName_;
     Pointers outgoing_;
+    // The persistent scene's and the loaded scene's components, as of the last look.
+    Pointers persistent_;
+    Pointers loaded_;
     // Hub handlers of the outgoing scene's components found after the teardown.
     std::vector<HandlerRecord> dangling_;
     bool marked_ = false;

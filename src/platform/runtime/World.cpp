@@ -187,6 +187,18 @@ Node& World::Instantiate(const Template& tmpl, const Vec3& position, const Quat&
     return root;
 }
 
+Node& World::InstantiateInactive(const Template& tmpl) {
+    BeginBuild();
+    Node& root = TargetScene().CreateNode(tmpl.Name());
+    // Inactive before anything is built below it, so no component sees an activation.
+    root.SetActive(false);
+    tmpl.BuildInto(root);
+    // Should the template have activated its root, its components are not created yet.
+    root.SetActive(false);
+    EndBuild();
+    return root;
+}
+
 void World::EndBuild() {
     if (--buildDepth_ > 0) {
         return;
@@ -243,9 +255,10 @@ void World::NotifyActivity(const std::vector<Component*>& components) {
 }
 
 void World::Deactivate(Node& node) {
-    std::vector<Component*> comps;
+    std::vector<Component*> comps = TakeSpare();
     CollectPreOrder(node, comps);
-    std::vector<Node*> stack{&node};
+    std::vector<Node*> stack = std::move(spareNodes_);
+    stack.assign(1, &node);
     while (!stack.empty()) {
         Node* n = stack.back();
         stack.pop_back();
@@ -254,7 +267,21 @@ void World::Deactivate(Node& node) {
             stack.push_back(n->Child(i));
         }
     }
+    spareNodes_ = std::move(stack);
     NotifyActivity(comps);
+    GiveBackSpare(std::move(comps));
+}
+
+std::vector<Component*> World::TakeSpare() {
+    std::vector<Component*> list = std::move(spareComponents_);
+    list.clear();
+    return list;
+}
+
+void World::GiveBackSpare(std::vector<Component*> list) {
+    if (list.capacity() > spareComponents_.capacity()) {
+        spareComponents_ = std::move(list);
+    }
 }
 
 void World::QueueDestroy(Node& node) {
@@ -294,7 +321,7 @@ std::vector<WeakRef<Node>> World::RootsOf(const Scene& scene) {
 
 void World::DestroyNow(Node& node) {
     StructureChanged();
-    std::vector<Component*> comps;
+    std::vector<Component*> comps = TakeSpare();
     CollectPostOrder(node, comps);
     for (Component* c : comps) {
         if (c->destroyed_) {
@@ -329,6 +356,7 @@ void World::DestroyNow(Node& node) {
         list.erase(it);
         owned.reset();
     }
+    GiveBackSpare(std::move(comps));
 }
 
 // ---- loop -------------------------------------------------------------------------------

@@ -117,6 +117,11 @@ public:
     // Builds a copy of tmpl at a world position and rotation.
     Node& Instantiate(const Template& tmpl, const Vec3& position, const Quat& rotation,
                       Node* parent = nullptr);
+    // Builds a copy of tmpl with the template's own pose, as an inactive root of the
+    // active scene: its components are created but not activated (nor queued to start)
+    // until the node is first activated. A stock of parked copies is made this way
+    // without activating and at once deactivating each of them.
+    Node& InstantiateInactive(const Template& tmpl);
 
     // Changes whenever a node is created, destroyed, re-parented, reordered among its
     // siblings, re-tagged or given a component (not when it moves or is (de)activated),
@@ -157,6 +162,13 @@ private:
     // components release what they hold in others (handlers, colliders) while those
     // still exist. A node gone meanwhile (destroyed by an earlier one's hooks) is skipped.
     void TearDown(const std::vector<WeakRef<Node>>& nodes);
+    // The teardown's working lists, kept between calls: a scene's teardown walks lists of
+    // thousands of components, and freeing buffers that large makes the allocator merge
+    // every small block freed so far (the nodes just destroyed), which the next scene's
+    // build would otherwise have reused as they were. A call made while another holds the
+    // spare list (from a hook) simply gets a new one.
+    std::vector<Component*> TakeSpare();
+    void GiveBackSpare(std::vector<Component*> list);
     // Weak references to the roots of scene, in order.
     static std::vector<WeakRef<Node>> RootsOf(const Scene& scene);
     void CompleteSceneLoad();
@@ -203,6 +215,8 @@ private:
     std::vector<Component*> startQueue_;
     bool needsCompact_ = false;
     std::vector<WeakRef<Node>> destroyQueue_;
+    std::vector<Component*> spareComponents_;
+    std::vector<Node*> spareNodes_;
     Ticks physicsAccumulator_ = 0;
     std::uint64_t structureVersion_ = 0;
     bool quit_ = false;

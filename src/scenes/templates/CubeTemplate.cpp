@@ -53,6 +53,18 @@ constexpr std::array<LabelPlacement, 4> kLabels{{
     {"label_right", {kFace, 0.0f, 0.0f}, {0.0f, 90.0f, 0.0f}},
 }};
 
+// Each label's turn as a rotation, worked out once: every level builds hundreds of cubes.
+const std::array<cw::Quat, kLabels.size()>& LabelTurns() {
+    static const std::array<cw::Quat, kLabels.size()> turns = [] {
+        std::array<cw::Quat, kLabels.size()> built{};
+        for (std::size_t i = 0; i < kLabels.size(); ++i) {
+            built[i] = cw::EulerDegrees(kLabels[i].eulerDegrees);
+        }
+        return built;
+    }();
+    return turns;
+}
+
 void BuildCube(cw::Node& root) {
     root.SetTag(CubeTemplate::kTag);
     root.SetLayer(CubeTemplate::kLooseCubeLayer);
@@ -96,10 +108,12 @@ StackObject& CubeTemplate::AddNumberedCube(cw::Node& root, const cw::Vec3& centr
     cube.cubeMesh = &body.AddComponent<cw::MeshSlot>();
     body.AddComponent<cw::MeshRenderer>(CubeAssets::DefaultMaterials()->front());
 
-    for (const LabelPlacement& placement : kLabels) {
+    cube.cubeText.reserve(kLabels.size());
+    for (std::size_t i = 0; i < kLabels.size(); ++i) {
+        const LabelPlacement& placement = kLabels[i];
         cw::Node& label = root.CreateChild(placement.name);
         label.SetLocalPosition(centre + placement.position);
-        label.SetLocalEulerAngles(placement.eulerDegrees);
+        label.SetLocalRotation(LabelTurns()[i]);
         auto& text =
             label.AddComponent<cw::TextLabel>("", CubeTemplate::kLabelSize, cw::Vec4{1.0f});
         text.SetFitWidth(CubeTemplate::kLabelFitWidth);

@@ -83,6 +83,27 @@ TEST_F(LifecycleTest, AComponentCreatedInactiveStartsWhenFirstActivated) {
     EXPECT_EQ(journal.back(), "n.deactivate");
 }
 
+// A parked copy: created with every component, activated (and started) only when the
+// node is, even when the template leaves its root active.
+TEST_F(LifecycleTest, AnInactiveCopyOfATemplateActivatesItsTreeOnlyWhenTheNodeIs) {
+    const cw::Template tmpl("copy", [&](cw::Node& root) {
+        root.SetActive(true);
+        root.AddComponent<Probe>(journal, "root");
+        root.CreateChild("child").AddComponent<Probe>(journal, "child");
+    });
+    cw::Node& copy = world.InstantiateInactive(tmpl);
+    world.Frame(kFrame);
+    EXPECT_FALSE(copy.ActiveSelf());
+    EXPECT_FALSE(copy.Child(0)->ActiveInHierarchy());
+    EXPECT_THAT(journal, ElementsAre("root.create", "child.create"));
+
+    journal.clear();
+    copy.SetActive(true);
+    world.Frame(kFrame);
+    EXPECT_THAT(journal, ElementsAre("root.activate", "child.activate", "root.start", "child.start",
+                                     "root.frame", "child.frame"));
+}
+
 TEST_F(LifecycleTest, DestroyDuringAWalkIsAppliedAfterThePhaseChildrenFirst) {
     cw::Node& killer = world.CreateNode("killer");
     cw::Node& victim = world.CreateNode("victim");
