@@ -175,18 +175,23 @@ std::optional<int> Application::LoadAssetsBesideVideo(const GameDefinition& game
     }
     // The log is not shared between threads: while the worker loads (and logs), this
     // thread only starts SDL's video and loads the GL driver, which log nothing.
-    auto loading = std::async(std::launch::async, [this, &game] {
+    std::stop_source driverLoaded;
+    auto loading = std::async(std::launch::async, [this, &game, stop = driverLoaded.get_token()] {
         std::optional<int> failed = LoadAssets(game);
         if (!failed) {
             // The default renderer's fonts are read and rasterised from here on, beside the
             // driver loading too.
             preparedRenderer_ = DefaultRendererFactory(art_, &startup_)();
             preparedRenderer_->Prepare();
+            if (game.prepareDrawn) {
+                game.prepareDrawn(stop);
+            }
         }
         return failed;
     });
     videoStart_ = VideoStart::Begin();
     startup_.Reached("GL driver loaded");
+    driverLoaded.request_stop();
     return loading.get();
 }
 

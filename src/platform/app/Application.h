@@ -27,6 +27,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <utility>
 #include <vector>
@@ -66,6 +67,12 @@ struct GameDefinition {
     // Reads and checks the authored data, before the store is opened. Returns an error
     // message (naming the file, record and field) to stop start-up with exit status 2.
     std::function<std::optional<std::string>(Resources&)> loadData;
+    // Prepares what only a drawn run shows (pictures the game paints with its own code),
+    // after loadData has succeeded, on the worker thread that reads the data while the GL
+    // driver loads; a headless run never calls it. It should return soon once stop is
+    // requested (when the driver has loaded, so that it never delays the window):
+    // whatever it leaves undone is done on first use instead.
+    std::function<void(const std::stop_token& stop)> prepareDrawn;
     // Registers the game's meshes, poses and particle looks, before anything else starts
     // (see platform/render/ArtRegistry.h). A problem with them stops start-up with exit
     // status 2; so does a node asking for art nobody registered, when it asks.

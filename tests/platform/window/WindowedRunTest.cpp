@@ -15,11 +15,15 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
+#include <stop_token>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -204,4 +208,49 @@ TEST_F(WindowedRun, BadDataStopsAWindowedStartBeforeTheWindowOpens) {
         log.Contains(cw::LogLevel::Error, "levels.json: level 3: field \"gates\" is missing"));
     EXPECT_FALSE(setUp);
     EXPECT_FALSE(std::filesystem::exists(cw::Store::FileIn(*options.dataDir)));
+}
+
+// What only a drawn run needs is prepared on the start-up worker, after the data check,
+// until the GL driver has loaded: then the worker is told to stop, and start-up waits for
+// it. A headless start never prepares it.
+TEST_F(WindowedRun, DrawnPicturesArePreparedBesideTheDriverUntilItHasLoaded) {
+    for (const bool headless : {false, true}) {
+        SCOPED_TRACE(headless ? "headless" : "windowed");
+        options.headless = headless;
+        cw::GameDefinition game;
+        bool checked = false;
+        game.loadData = [&checked](cw::Resources&) -> std::optional<std::string> {
+            checked = true;
+            return std::nullopt;
+        };
+        int prepared = 0;
+        bool dataCheckedFirst = false;
+        bool stopped = false;
+        std::thread::id preparedOn;
+        game.prepareDrawn = [&](const std::stop_token& stop) {
+            ++prepared;
+            dataCheckedFirst = checked;
+            preparedOn = std::this_thread::get_id();
+            const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while (!stop.stop_requested() && std::chrono::steady_clock::now() < giveUp) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            stopped = stop.stop_requested();
+        };
+        game.setup = [](cw::Application& a) {
+            a.GetWorld().RegisterScene({0, "Only", [](cw::Scene&) {}});
+        };
+        app = std::make_unique<cw::Application>(options);
+        ASSERT_FALSE(app->Initialize(game));
+        if (headless) {
+            EXPECT_EQ(prepared, 0);
+        } else {
+            EXPECT_EQ(prepared, 1);
+            EXPECT_TRUE(dataCheckedFirst);
+            EXPECT_TRUE(stopped);
+            EXPECT_NE(preparedOn, std::this_thread::get_id());
+        }
+        app.reset();
+        std::filesystem::remove_all(*options.dataDir);
+    }
 }
