@@ -55,6 +55,7 @@ std::uint64_t SeedFromClock() {
 Application::Application(AppOptions options) : options_(std::move(options)) {}
 
 Application::~Application() {
+    FinishDrawnPreparation();
     Shutdown();
     // The world goes first: its components may still use the services while they are
     // torn down.
@@ -175,8 +176,7 @@ std::optional<int> Application::LoadAssetsBesideVideo(const GameDefinition& game
     }
     // The log is not shared between threads: while the worker loads (and logs), this
     // thread only starts SDL's video and loads the GL driver, which log nothing.
-    std::stop_source driverLoaded;
-    auto loading = std::async(std::launch::async, [this, &game, stop = driverLoaded.get_token()] {
+    auto loading = std::async(std::launch::async, [this, &game] {
         std::optional<int> failed = LoadAssets(game);
         if (!failed) {
             // The default renderer's fonts are read and rasterised from here on, beside the
@@ -184,15 +184,26 @@ std::optional<int> Application::LoadAssetsBesideVideo(const GameDefinition& game
             preparedRenderer_ = DefaultRendererFactory(art_, &startup_)();
             preparedRenderer_->Prepare();
             if (game.prepareDrawn) {
-                game.prepareDrawn(stop);
+                // This thread's result is waited for before the window opens; the game's
+                // pictures go on being prepared until the renderer is ready.
+                drawnPreparation_ =
+                    std::async(std::launch::async,
+                               [prepare = game.prepareDrawn,
+                                stop = drawnPreparationStop_.get_token()] { prepare(stop); });
             }
         }
         return failed;
     });
     videoStart_ = VideoStart::Begin();
     startup_.Reached("GL driver loaded");
-    driverLoaded.request_stop();
     return loading.get();
+}
+
+void Application::FinishDrawnPreparation() {
+    drawnPreparationStop_.request_stop();
+    if (drawnPreparation_.valid()) {
+        drawnPreparation_.get();
+    }
 }
 
 void Application::CreateServices(const GameDefinition& game) {
