@@ -165,20 +165,8 @@ void GlUiRenderer::UploadHiddenSprites() {
 void GlUiRenderer::WarmUp(int width, int height) {
     batch_.Clear();
     const Vec2 centre{static_cast<float>(width) * 0.5f, static_cast<float>(height) * 0.5f};
-    const auto addQuad = [this, centre](unsigned int texture) {
-        batch_.AddQuad(texture, UiTransform{}, centre, centre + Vec2{1e-4f}, Vec2{0.0f}, Vec2{0.0f},
-                       Vec4{0.0f});
-    };
-    addQuad(atlas_->Texture());
-    // A sprite's texture gets a variant of its own for each side that is or is not a
-    // power of two: one tiny sprite of each kind, uploaded as a sprite is. They are
-    // released at the end of this step and their textures pruned with the next change.
-    std::vector<SharedSprite> kinds;
-    for (const auto& [w, h] :
-         {std::pair{4, 4}, std::pair{4, 3}, std::pair{3, 4}, std::pair{3, 3}}) {
-        kinds.push_back(std::make_shared<const Sprite>(kWarmUpSpriteName, w, h));
-        addQuad(sprites_.TextureFor(kinds.back()));
-    }
+    batch_.AddQuad(atlas_->Texture(), UiTransform{}, centre, centre + Vec2{1e-4f}, Vec2{0.0f},
+                   Vec2{0.0f}, Vec4{0.0f});
     Submit(width, height);
     batch_.Clear();
 }

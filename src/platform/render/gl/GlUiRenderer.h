@@ -45,10 +45,10 @@ public:
     // Takes the canvases from the collector (collected from world this frame) when the
     // world's structure changed, so Draw needs no search of its own.
     void Refresh(const gl::SceneCollector& collector, const World& world);
-    // Draws quads far smaller than a pixel, with the atlas and with a sprite texture of
-    // each kind (each side a power of two or not), in the state Draw uses, so that the
-    // software renderer compiles the pass's shader variants before a frame needs them.
-    // Their sprites count among SpriteUploads.
+    // Draws one glyph quad far smaller than a pixel with the atlas, in the state Draw uses,
+    // so that the software renderer compiles the pass's shader variant for the atlas
+    // before a frame needs it (each kind of sprite texture still compiles its own when a
+    // frame first draws one).
     void WarmUp(int width, int height);
     // Draw calls made by the last Draw.
     int DrawCalls() const { return drawCalls_; }
@@ -66,9 +66,6 @@ private:
     // its first frame.
     void UploadHiddenSprites();
     void Submit(int width, int height);
-
-    // The name of the sprites WarmUp draws.
-    static constexpr const char* kWarmUpSpriteName = "<UI warm-up sprite>";
 
     gl::GlslDialect dialect_;
     GlyphAtlas* atlas_ = nullptr;
