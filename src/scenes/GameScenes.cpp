@@ -356,6 +356,13 @@ cw::GameDefinition CubewayGame(std::optional<bool> effects) {
         data->sprites = ui::MakeUiSprites(resources);
         return std::nullopt;
     };
+    // A drawn run paints the UI's sprites while the GL driver loads and the renderer
+    // starts, not in the main screen's first frame.
+    game.prepareDrawn = [data](const std::stop_token& stop) {
+        if (data->sprites) {
+            ui::PaintAll(*data->sprites, stop);
+        }
+    };
     game.registerArt = art::RegisterGameArt;
     game.setup = [data, effects](cw::Application& app) {
         if (app.Options().renderIcon) {

@@ -55,6 +55,7 @@ std::uint64_t SeedFromClock() {
 Application::Application(AppOptions options) : options_(std::move(options)) {}
 
 Application::~Application() {
+    FinishDrawnPreparation();
     Shutdown();
     // The world goes first: its components may still use the services while they are
     // torn down.
@@ -182,12 +183,27 @@ std::optional<int> Application::LoadAssetsBesideVideo(const GameDefinition& game
             // driver loading too.
             preparedRenderer_ = DefaultRendererFactory(art_, &startup_)();
             preparedRenderer_->Prepare();
+            if (game.prepareDrawn) {
+                // This thread's result is waited for before the window opens; the game's
+                // pictures go on being prepared until the renderer is ready.
+                drawnPreparation_ =
+                    std::async(std::launch::async,
+                               [prepare = game.prepareDrawn,
+                                stop = drawnPreparationStop_.get_token()] { prepare(stop); });
+            }
         }
         return failed;
     });
     videoStart_ = VideoStart::Begin();
     startup_.Reached("GL driver loaded");
     return loading.get();
+}
+
+void Application::FinishDrawnPreparation() {
+    drawnPreparationStop_.request_stop();
+    if (drawnPreparation_.valid()) {
+        drawnPreparation_.get();
+    }
 }
 
 void Application::CreateServices(const GameDefinition& game) {

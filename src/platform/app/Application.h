@@ -10,6 +10,8 @@
 // game's scenes, then the first scene is loaded. A windowed run reads the art and the
 // data on a worker thread while the main thread starts SDL's video and loads the GL
 // driver; its window opens in Run, so bad data stops the game before any window shows.
+// The game's own pictures are painted on another worker from the data check until the
+// window's renderer is ready (GameDefinition::prepareDrawn).
 //
 // Every frame the input takes the events its source received since the previous frame
 // (Input::BeginFrame) right before World::Frame, so the whole frame sees one fixed input
@@ -25,8 +27,10 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <utility>
 #include <vector>
@@ -66,6 +70,12 @@ struct GameDefinition {
     // Reads and checks the authored data, before the store is opened. Returns an error
     // message (naming the file, record and field) to stop start-up with exit status 2.
     std::function<std::optional<std::string>(Resources&)> loadData;
+    // Prepares what only a drawn run shows (pictures the game paints with its own code),
+    // on a worker thread from the data check on, while the GL driver loads and the
+    // window's renderer starts; a headless run never calls it. Stop is requested when the
+    // renderer is ready, and the first frame waits for it to return, so it should return
+    // soon after: whatever it leaves undone is done on first use instead.
+    std::function<void(const std::stop_token& stop)> prepareDrawn;
     // Registers the game's meshes, poses and particle looks, before anything else starts
     // (see platform/render/ArtRegistry.h). A problem with them stops start-up with exit
     // status 2; so does a node asking for art nobody registered, when it asks.
@@ -101,6 +111,10 @@ public:
     // The renderer of windowed runs; set before Run (default: DefaultRendererFactory(),
     // drawing the game's registered art).
     void SetRendererFactory(RendererFactory factory) { rendererFactory_ = std::move(factory); }
+
+    // Stops the game's preparing of drawn pictures (GameDefinition::prepareDrawn) and waits
+    // for it; the window calls it once its renderer is ready, before the first frame.
+    void FinishDrawnPreparation();
 
     // Advances exactly one frame, input first (tests and tools drive the loop themselves).
     void StepFrame();
@@ -191,6 +205,10 @@ private:
     // The default renderer, made and prepared (fonts read) while the GL driver loads;
     // taken by the window unless another renderer factory is set.
     std::unique_ptr<FrameRenderer> preparedRenderer_;
+    // The game's preparing of drawn pictures, on its own thread from the data check until
+    // FinishDrawnPreparation (or the application's end) stops it.
+    std::stop_source drawnPreparationStop_;
+    std::future<void> drawnPreparation_;
     std::shared_ptr<ScriptPlayer> scriptPlayer_;
     FrameCaptured frameCapture_;
     std::vector<std::pair<int, std::function<void()>>> resumeListeners_;

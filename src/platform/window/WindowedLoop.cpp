@@ -112,6 +112,7 @@ std::optional<std::string> WindowedRun::Open(const RendererFactory& makeRenderer
         return "the renderer cannot start: " + *failed;
     }
     timeline.Reached("renderer ready");
+    app_.FinishDrawnPreparation();
     bridge_ = std::make_unique<SdlEventBridge>(*window_, app_.GetInput().Source());
     bridge_->SetFocusLossPauses(script_ == nullptr && !options.benchFrames);
     bridge_->SendScreenSize();

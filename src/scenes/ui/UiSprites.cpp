@@ -311,4 +311,34 @@ std::shared_ptr<const UiSprites> MakeUiSprites(const cw::Resources& resources) {
     return s;
 }
 
+void PaintAll(const UiSprites& sprites, const std::stop_token& stop) {
+    const auto paint = [&stop](const cw::SharedSprite& sprite) {
+        if (sprite && !stop.stop_requested()) {
+            static_cast<void>(sprite->Pixels()); // the first read paints it
+        }
+    };
+    for (const cw::SharedSprite* sprite :
+         {&sprites.panel,     &sprites.panelSoft,     &sprites.button,       &sprites.pill,
+          &sprites.circle,    &sprites.progressTrack, &sprites.progressFill, &sprites.indicator,
+          &sprites.vignette,  &sprites.coin,          &sprites.cube,         &sprites.gear,
+          &sprites.cart,      &sprites.back,          &sprites.close,        &sprites.hand,
+          &sprites.swipeHand, &sprites.arrowUp,       &sprites.gift,         &sprites.check,
+          &sprites.star,      &sprites.tabSelected,   &sprites.tabUnselected}) {
+        paint(*sprite);
+    }
+    const auto paintEach = [&paint](const auto& list) {
+        for (const cw::SharedSprite& sprite : list) {
+            paint(sprite);
+        }
+    };
+    paintEach(sprites.cellBackgrounds);
+    paintEach(sprites.cellButtons);
+    paintEach(sprites.cellButtonIcons);
+    paintEach(sprites.settingsOn);
+    paintEach(sprites.settingsOff);
+    for (const auto& category : sprites.thumbnails) {
+        paintEach(category);
+    }
+}
+
 } // namespace cubeway::scenes::ui

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <memory>
+#include <stop_token>
 #include <vector>
 
 namespace cw {
@@ -61,5 +62,12 @@ struct UiSprites {
 // Draws every sprite, the thumbnails from the material assets under resources (done once
 // per run of the program).
 std::shared_ptr<const UiSprites> MakeUiSprites(const cw::Resources& resources);
+
+// Paints the sprites now, the main screen's shapes and icons first and the shop's
+// thumbnails last, until stop is requested. Each is otherwise painted when first read,
+// which for a drawn run is in the frame that first shows it (the main screen's first
+// frame painted most of them); one left unpainted here is painted then. Nothing else may
+// read the sprites while it runs.
+void PaintAll(const UiSprites& sprites, const std::stop_token& stop);
 
 } // namespace cubeway::scenes::ui

@@ -15,11 +15,16 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
+#include <stop_token>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -204,4 +209,67 @@ TEST_F(WindowedRun, BadDataStopsAWindowedStartBeforeTheWindowOpens) {
         log.Contains(cw::LogLevel::Error, "levels.json: level 3: field \"gates\" is missing"));
     EXPECT_FALSE(setUp);
     EXPECT_FALSE(std::filesystem::exists(cw::Store::FileIn(*options.dataDir)));
+}
+
+// What only a drawn run shows is prepared on a worker from the data check on; it is told
+// to stop once the window's renderer is ready, and the first frame comes after it has
+// returned. A headless start never prepares it.
+TEST_F(WindowedRun, DrawnPicturesArePreparedUntilTheRendererIsReady) {
+    for (const bool headless : {false, true}) {
+        SCOPED_TRACE(headless ? "headless" : "windowed");
+        options.headless = headless;
+        options.fast = true;
+        cw::GameDefinition game;
+        bool checked = false;
+        game.loadData = [&checked](cw::Resources&) -> std::optional<std::string> {
+            checked = true;
+            return std::nullopt;
+        };
+        std::atomic<int> prepared = 0;
+        std::atomic<bool> dataCheckedFirst = false;
+        std::atomic<bool> stopped = false;
+        std::atomic<bool> returned = false;
+        std::atomic<bool> onAnotherThread = false;
+        const std::thread::id mainThread = std::this_thread::get_id();
+        game.prepareDrawn = [&](const std::stop_token& stop) {
+            ++prepared;
+            dataCheckedFirst = checked;
+            onAnotherThread = std::this_thread::get_id() != mainThread;
+            const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while (!stop.stop_requested() && std::chrono::steady_clock::now() < giveUp) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            stopped = stop.stop_requested();
+            returned = true;
+        };
+        bool returnedByTheFirstFrame = false;
+        game.setup = [&returnedByTheFirstFrame, &returned](cw::Application& a) {
+            a.GetWorld().RegisterScene(
+                {0, "Only", [&returnedByTheFirstFrame, &returned, &a](cw::Scene& scene) {
+                     scene.CreateNode("actions").AddComponent<AtFrame>(
+                         std::map<std::int64_t, std::function<void()>>{
+                             {1, [&] { returnedByTheFirstFrame = returned; }},
+                             {2, [&a] { a.RequestQuit(0); }}});
+                 }});
+        };
+        app = std::make_unique<cw::Application>(options);
+        ASSERT_FALSE(app->Initialize(game));
+        EXPECT_FALSE(returned); // still running: nothing has told it to stop
+        if (!headless) {
+            app->SetRendererFactory(
+                [] { return std::make_unique<cwtest::SolidRenderer>(0.2f, 0.4f, 0.6f); });
+        }
+        EXPECT_EQ(app->Run(), 0);
+        if (headless) {
+            EXPECT_EQ(prepared, 0);
+        } else {
+            EXPECT_EQ(prepared, 1);
+            EXPECT_TRUE(dataCheckedFirst);
+            EXPECT_TRUE(onAnotherThread);
+            EXPECT_TRUE(stopped);
+            EXPECT_TRUE(returnedByTheFirstFrame);
+        }
+        app.reset();
+        std::filesystem::remove_all(*options.dataDir);
+    }
 }
