@@ -221,6 +221,21 @@ TEST_F(GlRendererTest, TransparentMeshesAreDrawnBackToFront) {
     EXPECT_GT(p.b, 30);
 }
 
+TEST_F(GlRendererTest, NearAndFarCubesOfOneMeshEachShowInTheirOwnColour) {
+    // The near cube is large on screen and drawn in full detail, the far one a few pixels
+    // wide and drawn in coarse detail: two runs of one mesh's instances.
+    Camera({0.0f, 0.0f, -6.0f});
+    Mesh("cube_rank_10", {-1.2f, 0.0f, 0.0f}, Vec3{2.4f}, {1.0f, 0.0f, 0.0f, 1.0f});
+    Mesh("cube_rank_10", {3.0f, 0.0f, 14.0f}, Vec3{1.0f}, {0.0f, 0.0f, 1.0f, 1.0f});
+    Draw();
+    const Rgb near = Pixel(36, kSize / 2);
+    EXPECT_GT(near.r, 150);
+    EXPECT_LT(near.b, 60);
+    const Rgb far = Pixel(81, kSize / 2);
+    EXPECT_GT(far.b, 150);
+    EXPECT_LT(far.r, 60);
+}
+
 TEST_F(GlRendererTest, FortyCubesOfOneMeshCostOneDrawCall) {
     Camera({0.0f, 6.0f, -25.0f}, {10.0f, 0.0f, 0.0f});
     Draw();

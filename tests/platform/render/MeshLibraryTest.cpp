@@ -10,8 +10,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -23,9 +26,11 @@ using cw::gl::MeshRole;
 const cw::gl::MeshLibrary& Meshes() {
     return cubeway::scenes::art::GameArt()->meshes;
 }
-std::optional<MeshGeometry> BuildNamedMesh(std::string_view name) {
-    return Meshes().Build(name);
+std::optional<MeshGeometry> BuildNamedMesh(std::string_view name,
+                                           cw::gl::MeshDetail detail = cw::gl::MeshDetail::Full) {
+    return Meshes().Build(name, detail);
 }
+constexpr std::array kDetails{cw::gl::MeshDetail::Full, cw::gl::MeshDetail::Coarse};
 std::vector<std::string> KnownMeshNames() {
     return Meshes().Names();
 }
@@ -33,12 +38,23 @@ MeshRole RoleOf(std::string_view name) {
     return Meshes().RoleOf(name);
 }
 
+// Every registered name with each detail.
+std::vector<std::pair<std::string, cw::gl::MeshDetail>> NamesInEachDetail() {
+    std::vector<std::pair<std::string, cw::gl::MeshDetail>> out;
+    for (const std::string& name : KnownMeshNames()) {
+        for (const cw::gl::MeshDetail detail : kDetails) {
+            out.emplace_back(name, detail);
+        }
+    }
+    return out;
+}
+
 constexpr float kEps = 1e-4f;
 
 TEST(MeshLibraryTest, EveryTriangleWindsOutwardAlongItsNormals) {
-    for (const std::string& name : KnownMeshNames()) {
-        SCOPED_TRACE(name);
-        const std::optional<MeshGeometry> mesh = BuildNamedMesh(name);
+    for (const auto& [name, detail] : NamesInEachDetail()) {
+        SCOPED_TRACE(name + (detail == cw::gl::MeshDetail::Coarse ? " (coarse)" : ""));
+        const std::optional<MeshGeometry> mesh = BuildNamedMesh(name, detail);
         ASSERT_TRUE(mesh.has_value());
         ASSERT_GT(mesh->TriangleCount(), 0u);
         const auto& v = mesh->Vertices();
@@ -61,9 +77,9 @@ TEST(MeshLibraryTest, EveryTriangleWindsOutwardAlongItsNormals) {
 }
 
 TEST(MeshLibraryTest, UnitShapesFitTheUnitBoxAndTheAvatarItsCollider) {
-    for (const std::string& name : KnownMeshNames()) {
-        SCOPED_TRACE(name);
-        const MeshGeometry mesh = *BuildNamedMesh(name);
+    for (const auto& [name, detail] : NamesInEachDetail()) {
+        SCOPED_TRACE(name + (detail == cw::gl::MeshDetail::Coarse ? " (coarse)" : ""));
+        const MeshGeometry mesh = *BuildNamedMesh(name, detail);
         // The avatar's node is not scaled: it is built at the size of its 1.2 x 3.6 x 1.2
         // collider, centred on its body node.
         const Vec3 half = name == "avatar" ? Vec3{0.72f, 1.8f, 0.6f} : Vec3{0.5f};
@@ -91,6 +107,25 @@ TEST(MeshLibraryTest, CubesFillTheUnitCubeWithMoreBevelDetailAtHigherRanks) {
     }
     EXPECT_GT(BuildNamedMesh("cube_rank_10")->TriangleCount(),
               BuildNamedMesh("cube_rank_0")->TriangleCount());
+}
+
+TEST(MeshLibraryTest, CoarseDetailKeepsEveryShapesBoundsAndCutsTheCubesBevels) {
+    for (const std::string& name : KnownMeshNames()) {
+        SCOPED_TRACE(name);
+        const MeshGeometry full = *BuildNamedMesh(name);
+        const MeshGeometry coarse = *BuildNamedMesh(name, cw::gl::MeshDetail::Coarse);
+        EXPECT_LE(coarse.TriangleCount(), full.TriangleCount());
+        // The same size on screen: culling, shadows and the swap between the two rely on it.
+        for (int axis = 0; axis < 3; ++axis) {
+            EXPECT_NEAR(coarse.BoundsMin()[axis], full.BoundsMin()[axis], kEps);
+            EXPECT_NEAR(coarse.BoundsMax()[axis], full.BoundsMax()[axis], kEps);
+        }
+    }
+    // The finest cube loses most of its triangles; its rims keep the edge colour.
+    const MeshGeometry cube = *BuildNamedMesh("cube_rank_10", cw::gl::MeshDetail::Coarse);
+    EXPECT_LE(cube.TriangleCount() * 4, BuildNamedMesh("cube_rank_10")->TriangleCount());
+    EXPECT_TRUE(std::any_of(cube.Vertices().begin(), cube.Vertices().end(),
+                            [](const cw::gl::MeshVertex& v) { return v.edge == 1.0f; }));
 }
 
 TEST(MeshLibraryTest, CubeBevelsTakeTheEdgeColourAndFacesTheBaseColour) {
