@@ -222,8 +222,8 @@ TEST_F(GlRendererTest, TransparentMeshesAreDrawnBackToFront) {
 }
 
 TEST_F(GlRendererTest, NearAndFarCubesOfOneMeshEachShowInTheirOwnColour) {
-    // The near cube is large on screen and drawn in full detail, the far one a few pixels
-    // wide and drawn in coarse detail: two runs of one mesh's instances.
+    // The near cube is large on screen and drawn in medium detail, the far one a few
+    // pixels wide and drawn in coarse detail: two runs of one mesh's instances.
     Camera({0.0f, 0.0f, -6.0f});
     Mesh("cube_rank_10", {-1.2f, 0.0f, 0.0f}, Vec3{2.4f}, {1.0f, 0.0f, 0.0f, 1.0f});
     Mesh("cube_rank_10", {3.0f, 0.0f, 14.0f}, Vec3{1.0f}, {0.0f, 0.0f, 1.0f, 1.0f});

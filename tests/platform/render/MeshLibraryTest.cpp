@@ -30,12 +30,25 @@ std::optional<MeshGeometry> BuildNamedMesh(std::string_view name,
                                            cw::gl::MeshDetail detail = cw::gl::MeshDetail::Full) {
     return Meshes().Build(name, detail);
 }
-constexpr std::array kDetails{cw::gl::MeshDetail::Full, cw::gl::MeshDetail::Coarse};
+constexpr std::array kDetails{cw::gl::MeshDetail::Full, cw::gl::MeshDetail::Medium,
+                              cw::gl::MeshDetail::Coarse};
 std::vector<std::string> KnownMeshNames() {
     return Meshes().Names();
 }
 MeshRole RoleOf(std::string_view name) {
     return Meshes().RoleOf(name);
+}
+
+std::string DetailName(cw::gl::MeshDetail detail) {
+    switch (detail) {
+    case cw::gl::MeshDetail::Full:
+        return "full";
+    case cw::gl::MeshDetail::Medium:
+        return "medium";
+    case cw::gl::MeshDetail::Coarse:
+        return "coarse";
+    }
+    return "?";
 }
 
 // Every registered name with each detail.
@@ -53,7 +66,7 @@ constexpr float kEps = 1e-4f;
 
 TEST(MeshLibraryTest, EveryTriangleWindsOutwardAlongItsNormals) {
     for (const auto& [name, detail] : NamesInEachDetail()) {
-        SCOPED_TRACE(name + (detail == cw::gl::MeshDetail::Coarse ? " (coarse)" : ""));
+        SCOPED_TRACE(name + " " + DetailName(detail));
         const std::optional<MeshGeometry> mesh = BuildNamedMesh(name, detail);
         ASSERT_TRUE(mesh.has_value());
         ASSERT_GT(mesh->TriangleCount(), 0u);
@@ -78,7 +91,7 @@ TEST(MeshLibraryTest, EveryTriangleWindsOutwardAlongItsNormals) {
 
 TEST(MeshLibraryTest, UnitShapesFitTheUnitBoxAndTheAvatarItsCollider) {
     for (const auto& [name, detail] : NamesInEachDetail()) {
-        SCOPED_TRACE(name + (detail == cw::gl::MeshDetail::Coarse ? " (coarse)" : ""));
+        SCOPED_TRACE(name + " " + DetailName(detail));
         const MeshGeometry mesh = *BuildNamedMesh(name, detail);
         // The avatar's node is not scaled: it is built at the size of its 1.2 x 3.6 x 1.2
         // collider, centred on its body node.
@@ -109,23 +122,35 @@ TEST(MeshLibraryTest, CubesFillTheUnitCubeWithMoreBevelDetailAtHigherRanks) {
               BuildNamedMesh("cube_rank_0")->TriangleCount());
 }
 
-TEST(MeshLibraryTest, CoarseDetailKeepsEveryShapesBoundsAndCutsTheCubesBevels) {
+TEST(MeshLibraryTest, LighterDetailsKeepEveryShapesBoundsAndCutTheCubesBevels) {
     for (const std::string& name : KnownMeshNames()) {
         SCOPED_TRACE(name);
         const MeshGeometry full = *BuildNamedMesh(name);
-        const MeshGeometry coarse = *BuildNamedMesh(name, cw::gl::MeshDetail::Coarse);
-        EXPECT_LE(coarse.TriangleCount(), full.TriangleCount());
-        // The same size on screen: culling, shadows and the swap between the two rely on it.
-        for (int axis = 0; axis < 3; ++axis) {
-            EXPECT_NEAR(coarse.BoundsMin()[axis], full.BoundsMin()[axis], kEps);
-            EXPECT_NEAR(coarse.BoundsMax()[axis], full.BoundsMax()[axis], kEps);
+        std::size_t previous = full.TriangleCount();
+        for (const cw::gl::MeshDetail detail :
+             {cw::gl::MeshDetail::Medium, cw::gl::MeshDetail::Coarse}) {
+            SCOPED_TRACE(DetailName(detail));
+            const MeshGeometry light = *BuildNamedMesh(name, detail);
+            EXPECT_LE(light.TriangleCount(), previous);
+            previous = light.TriangleCount();
+            // The same size on screen: culling, shadows and the swap between details rely
+            // on it.
+            for (int axis = 0; axis < 3; ++axis) {
+                EXPECT_NEAR(light.BoundsMin()[axis], full.BoundsMin()[axis], kEps);
+                EXPECT_NEAR(light.BoundsMax()[axis], full.BoundsMax()[axis], kEps);
+            }
         }
     }
     // The finest cube loses most of its triangles; its rims keep the edge colour.
-    const MeshGeometry cube = *BuildNamedMesh("cube_rank_10", cw::gl::MeshDetail::Coarse);
-    EXPECT_LE(cube.TriangleCount() * 4, BuildNamedMesh("cube_rank_10")->TriangleCount());
-    EXPECT_TRUE(std::any_of(cube.Vertices().begin(), cube.Vertices().end(),
-                            [](const cw::gl::MeshVertex& v) { return v.edge == 1.0f; }));
+    const std::size_t full = BuildNamedMesh("cube_rank_10")->TriangleCount();
+    const MeshGeometry medium = *BuildNamedMesh("cube_rank_10", cw::gl::MeshDetail::Medium);
+    const MeshGeometry coarse = *BuildNamedMesh("cube_rank_10", cw::gl::MeshDetail::Coarse);
+    EXPECT_LE(medium.TriangleCount() * 3, full);
+    EXPECT_LT(coarse.TriangleCount(), medium.TriangleCount());
+    for (const MeshGeometry* light : {&medium, &coarse}) {
+        EXPECT_TRUE(std::any_of(light->Vertices().begin(), light->Vertices().end(),
+                                [](const cw::gl::MeshVertex& v) { return v.edge == 1.0f; }));
+    }
 }
 
 TEST(MeshLibraryTest, CubeBevelsTakeTheEdgeColourAndFacesTheBaseColour) {

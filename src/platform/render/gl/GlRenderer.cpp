@@ -67,14 +67,16 @@ struct GpuMesh {
     Vec3 centre{0.0f};
     float radius = 0.0f;
     MeshRole role = MeshRole::Plain;
-    // The same shape in coarse detail, drawn where the mesh is small on screen (nullptr
-    // when coarse detail saves no triangle); owned by the renderer's coarse mesh table.
-    GpuMesh* coarse = nullptr;
+    // The same shape in medium and coarse detail, drawn where the mesh is small on screen
+    // (nullptr where that detail saves no triangle over the one before it); owned by the
+    // renderer's tables of lighter meshes.
+    std::array<GpuMesh*, 2> lighter{};
 };
 
-// A mesh's coarse copy is drawn where its bounding sphere's radius is below this many
-// pixels on screen: there a rounded edge's steps are under a pixel.
-constexpr float kCoarseBelowPixels = 32.0f;
+// The lighter details and the radius of a mesh's bounding sphere on screen, in pixels,
+// below which each is drawn: there a rounded edge's steps are about a pixel.
+constexpr std::array kLighterDetails{gl::MeshDetail::Medium, gl::MeshDetail::Coarse};
+constexpr std::array kLighterBelowPixels{64.0f, 32.0f};
 
 // A transparent instance: its distance along the view, its index in the snapshot and the
 // mesh it is drawn with.
@@ -183,7 +185,7 @@ private:
     // The box every warm-up step draws, uploaded once.
     GpuMesh& WarmUpBox();
     GpuMesh& MeshFor(const Mesh& mesh);
-    // The mesh an instance is drawn with: the coarse copy where it is small on screen.
+    // The mesh an instance is drawn with: a lighter copy where it is small on screen.
     static GpuMesh& DrawnMesh(GpuMesh& mesh, const Vec3& centre, float radius,
                               const FrameView& view);
     // After the scene's structure changed: uploads every mesh its nodes hold, drawn now or
@@ -231,8 +233,8 @@ private:
     std::size_t textCapacity_ = 0;
 
     std::unordered_map<std::string, GpuMesh> meshes_;
-    // The coarse copies of meshes_ that have one, by the same names.
-    std::unordered_map<std::string, GpuMesh> coarseMeshes_;
+    // The medium and coarse copies of meshes_ that have them, by the same names.
+    std::array<std::unordered_map<std::string, GpuMesh>, kLighterDetails.size()> lighterMeshes_;
     gl::SceneCollector collector_;
     gl::SceneSnapshot snapshot_;
     std::unique_ptr<GlyphAtlas> atlas_;
@@ -267,7 +269,7 @@ GlRenderer::~GlRenderer() {
         // no GL context, to free them in.
         return;
     }
-    for (auto* table : {&meshes_, &coarseMeshes_}) {
+    for (auto* table : {&meshes_, &lighterMeshes_[0], &lighterMeshes_[1]}) {
         for (auto& [name, mesh] : *table) {
             glDeleteVertexArrays(1, &mesh.vao);
             glDeleteBuffers(1, &mesh.vertexBuffer);
@@ -395,10 +397,19 @@ GpuMesh& GlRenderer::MeshFor(const Mesh& mesh) {
     }
     const MeshRole role = art_->meshes.RoleOf(mesh.Name());
     GpuMesh& gpu = meshes_.emplace(mesh.Name(), UploadMesh(*geometry, role)).first->second;
-    if (std::optional<gl::MeshGeometry> coarse =
-            art_->meshes.Build(mesh.Name(), gl::MeshDetail::Coarse);
-        coarse && coarse->TriangleCount() < geometry->TriangleCount()) {
-        gpu.coarse = &coarseMeshes_.emplace(mesh.Name(), UploadMesh(*coarse, role)).first->second;
+    // Each lighter detail is uploaded where it has fewer triangles than the one before it;
+    // elsewhere that one is drawn in its place.
+    std::size_t triangles = geometry->TriangleCount();
+    GpuMesh* lighter = nullptr;
+    for (std::size_t i = 0; i < kLighterDetails.size(); ++i) {
+        const std::optional<gl::MeshGeometry> light =
+            art_->meshes.Build(mesh.Name(), kLighterDetails[i]);
+        if (light && light->TriangleCount() < triangles) {
+            triangles = light->TriangleCount();
+            lighter =
+                &lighterMeshes_[i].emplace(mesh.Name(), UploadMesh(*light, role)).first->second;
+        }
+        gpu.lighter[i] = lighter;
     }
     return gpu;
 }
@@ -406,8 +417,17 @@ GpuMesh& GlRenderer::MeshFor(const Mesh& mesh) {
 GpuMesh& GlRenderer::DrawnMesh(GpuMesh& mesh, const Vec3& centre, float radius,
                                const FrameView& view) {
     const float depth = glm::dot(centre - view.eye, view.forward);
-    const bool small = depth > radius && radius * view.focalPixels < kCoarseBelowPixels * depth;
-    return small && mesh.coarse != nullptr ? *mesh.coarse : mesh;
+    if (depth <= radius) {
+        return mesh;
+    }
+    const float pixels = radius * view.focalPixels / depth;
+    GpuMesh* drawn = &mesh;
+    for (std::size_t i = 0; i < kLighterDetails.size(); ++i) {
+        if (pixels < kLighterBelowPixels[i] && mesh.lighter[i] != nullptr) {
+            drawn = mesh.lighter[i];
+        }
+    }
+    return *drawn;
 }
 
 void GlRenderer::UploadHeldMeshes() {

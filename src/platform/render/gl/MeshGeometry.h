@@ -28,14 +28,17 @@ struct Paint {
     float shade = 1.0f;
 };
 
-// How finely curved parts are cut. Coarse is for a shape drawn small on screen, where
-// the steps of a rounded edge are smaller than a pixel: a software rasteriser pays for
-// every triangle, seen or not, and a numbered cube's rounded edges are most of its
-// triangles (972 of them at four steps per edge, 108 at one).
+// How finely curved parts are cut. The lighter details are for a shape drawn small on
+// screen, where the steps of a rounded edge are a pixel or less: a software rasteriser
+// pays for every triangle, seen or not, and a numbered cube's rounded edges are most of
+// its triangles (972 of them at four steps per edge, 300 at two, 108 at one).
 enum class MeshDetail {
     // Every part as its builder asks.
     Full,
-    // Rounded box edges in one step (same corners, rim paint and bounds); the rest as Full.
+    // Rounded box edges in at most two steps (same corners, rim paint and bounds); the
+    // rest as Full.
+    Medium,
+    // Rounded box edges in one step; the rest as Full.
     Coarse,
 };
 
@@ -55,8 +58,9 @@ public:
     // An axis-aligned box with flat faces, centred at centre.
     void AddBox(const Vec3& centre, const Vec3& size, Paint paint = {});
     // An axis-aligned box with rounded edges of the given radius (clamped to half the
-    // smallest side), made of segments steps per rounded edge (one step in Coarse detail);
-    // the rounded parts are painted as edges (edge = 1), the flat faces with paint.
+    // smallest side), made of segments steps per rounded edge (at most two in Medium
+    // detail, one in Coarse); the rounded parts are painted as edges (edge = 1), the flat
+    // faces with paint.
     void AddRoundedBox(const Vec3& centre, const Vec3& size, float radius, int segments,
                        Paint paint = {});
     // A cylinder along the axis (0 = x, 1 = y, 2 = z) with caps painted capPaint.
