@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -153,6 +154,37 @@ TEST_F(GlRendererTest, TheCameraPoseDecidesWhereThingsShow) {
     EXPECT_GT(Centre().r, 150);
 }
 
+TEST_F(GlRendererTest, AGlossyFloorShowsTheSunsHighlightOnlyWhereItMirrorsTheSun) {
+    // A floor whose top is at the origin, seen at its centre from 10 units away: once from
+    // where it mirrors the sun (the camera on the light's reflection off the floor) and
+    // once from the sun's side, where nothing is mirrored toward the camera.
+    cw::Node& floor =
+        Mesh("platform", {0.0f, -0.1f, 0.0f}, {20.0f, 0.2f, 20.0f}, {0.4f, 0.4f, 0.4f, 1.0f});
+    const Vec3 toLight = glm::normalize(cw::gl::SceneLook{}.toLight);
+    const Vec3 mirrored{-toLight.x, toLight.y, -toLight.z};
+    cw::Node& camera = Camera(Vec3{0.0f});
+    const auto centreAt = [&](const Vec3& toCamera, float gloss) {
+        camera.SetPosition(toCamera * 10.0f);
+        const float pitch = glm::degrees(std::asin(toCamera.y));
+        const float yaw = glm::degrees(std::atan2(-toCamera.x, -toCamera.z));
+        camera.SetEulerAngles({pitch, yaw, 0.0f});
+        floor.GetComponent<cw::MeshRenderer>()->GetMaterial()->SetGloss(gloss);
+        Draw();
+        return Centre();
+    };
+    for (const float gloss : {0.3f, 1.0f}) {
+        SCOPED_TRACE(gloss);
+        const Rgb matteMirror = centreAt(mirrored, 0.0f);
+        const Rgb glossyMirror = centreAt(mirrored, gloss);
+        EXPECT_GT(glossyMirror.r, matteMirror.r + 25);
+        EXPECT_GT(glossyMirror.g, matteMirror.g + 25);
+        const Rgb matteSunSide = centreAt(toLight, 0.0f);
+        const Rgb glossySunSide = centreAt(toLight, gloss);
+        EXPECT_NEAR(glossySunSide.r, matteSunSide.r, 3);
+        EXPECT_NEAR(glossySunSide.g, matteSunSide.g, 3);
+    }
+}
+
 TEST_F(GlRendererTest, FacesTurnedAwayAreCulledSoFromInsideABoxTheSkyShows) {
     Camera(Vec3{0.0f});
     Mesh("platform", Vec3{0.0f}, Vec3{20.0f}, {1.0f, 0.0f, 0.0f, 1.0f});
@@ -187,6 +219,21 @@ TEST_F(GlRendererTest, TransparentMeshesAreDrawnBackToFront) {
     const Rgb p = Centre();
     EXPECT_GT(p.r, p.b + 30);
     EXPECT_GT(p.b, 30);
+}
+
+TEST_F(GlRendererTest, NearAndFarCubesOfOneMeshEachShowInTheirOwnColour) {
+    // The near cube is large on screen and drawn in medium detail, the far one a few
+    // pixels wide and drawn in coarse detail: two runs of one mesh's instances.
+    Camera({0.0f, 0.0f, -6.0f});
+    Mesh("cube_rank_10", {-1.2f, 0.0f, 0.0f}, Vec3{2.4f}, {1.0f, 0.0f, 0.0f, 1.0f});
+    Mesh("cube_rank_10", {3.0f, 0.0f, 14.0f}, Vec3{1.0f}, {0.0f, 0.0f, 1.0f, 1.0f});
+    Draw();
+    const Rgb near = Pixel(36, kSize / 2);
+    EXPECT_GT(near.r, 150);
+    EXPECT_LT(near.b, 60);
+    const Rgb far = Pixel(81, kSize / 2);
+    EXPECT_GT(far.b, 150);
+    EXPECT_LT(far.r, 60);
 }
 
 TEST_F(GlRendererTest, FortyCubesOfOneMeshCostOneDrawCall) {

@@ -10,8 +10,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -23,9 +26,12 @@ using cw::gl::MeshRole;
 const cw::gl::MeshLibrary& Meshes() {
     return cubeway::scenes::art::GameArt()->meshes;
 }
-std::optional<MeshGeometry> BuildNamedMesh(std::string_view name) {
-    return Meshes().Build(name);
+std::optional<MeshGeometry> BuildNamedMesh(std::string_view name,
+                                           cw::gl::MeshDetail detail = cw::gl::MeshDetail::Full) {
+    return Meshes().Build(name, detail);
 }
+constexpr std::array kDetails{cw::gl::MeshDetail::Full, cw::gl::MeshDetail::Medium,
+                              cw::gl::MeshDetail::Coarse};
 std::vector<std::string> KnownMeshNames() {
     return Meshes().Names();
 }
@@ -33,12 +39,35 @@ MeshRole RoleOf(std::string_view name) {
     return Meshes().RoleOf(name);
 }
 
+std::string DetailName(cw::gl::MeshDetail detail) {
+    switch (detail) {
+    case cw::gl::MeshDetail::Full:
+        return "full";
+    case cw::gl::MeshDetail::Medium:
+        return "medium";
+    case cw::gl::MeshDetail::Coarse:
+        return "coarse";
+    }
+    return "?";
+}
+
+// Every registered name with each detail.
+std::vector<std::pair<std::string, cw::gl::MeshDetail>> NamesInEachDetail() {
+    std::vector<std::pair<std::string, cw::gl::MeshDetail>> out;
+    for (const std::string& name : KnownMeshNames()) {
+        for (const cw::gl::MeshDetail detail : kDetails) {
+            out.emplace_back(name, detail);
+        }
+    }
+    return out;
+}
+
 constexpr float kEps = 1e-4f;
 
 TEST(MeshLibraryTest, EveryTriangleWindsOutwardAlongItsNormals) {
-    for (const std::string& name : KnownMeshNames()) {
-        SCOPED_TRACE(name);
-        const std::optional<MeshGeometry> mesh = BuildNamedMesh(name);
+    for (const auto& [name, detail] : NamesInEachDetail()) {
+        SCOPED_TRACE(name + " " + DetailName(detail));
+        const std::optional<MeshGeometry> mesh = BuildNamedMesh(name, detail);
         ASSERT_TRUE(mesh.has_value());
         ASSERT_GT(mesh->TriangleCount(), 0u);
         const auto& v = mesh->Vertices();
@@ -61,9 +90,9 @@ TEST(MeshLibraryTest, EveryTriangleWindsOutwardAlongItsNormals) {
 }
 
 TEST(MeshLibraryTest, UnitShapesFitTheUnitBoxAndTheAvatarItsCollider) {
-    for (const std::string& name : KnownMeshNames()) {
-        SCOPED_TRACE(name);
-        const MeshGeometry mesh = *BuildNamedMesh(name);
+    for (const auto& [name, detail] : NamesInEachDetail()) {
+        SCOPED_TRACE(name + " " + DetailName(detail));
+        const MeshGeometry mesh = *BuildNamedMesh(name, detail);
         // The avatar's node is not scaled: it is built at the size of its 1.2 x 3.6 x 1.2
         // collider, centred on its body node.
         const Vec3 half = name == "avatar" ? Vec3{0.72f, 1.8f, 0.6f} : Vec3{0.5f};
@@ -91,6 +120,37 @@ TEST(MeshLibraryTest, CubesFillTheUnitCubeWithMoreBevelDetailAtHigherRanks) {
     }
     EXPECT_GT(BuildNamedMesh("cube_rank_10")->TriangleCount(),
               BuildNamedMesh("cube_rank_0")->TriangleCount());
+}
+
+TEST(MeshLibraryTest, LighterDetailsKeepEveryShapesBoundsAndCutTheCubesBevels) {
+    for (const std::string& name : KnownMeshNames()) {
+        SCOPED_TRACE(name);
+        const MeshGeometry full = *BuildNamedMesh(name);
+        std::size_t previous = full.TriangleCount();
+        for (const cw::gl::MeshDetail detail :
+             {cw::gl::MeshDetail::Medium, cw::gl::MeshDetail::Coarse}) {
+            SCOPED_TRACE(DetailName(detail));
+            const MeshGeometry light = *BuildNamedMesh(name, detail);
+            EXPECT_LE(light.TriangleCount(), previous);
+            previous = light.TriangleCount();
+            // The same size on screen: culling, shadows and the swap between details rely
+            // on it.
+            for (int axis = 0; axis < 3; ++axis) {
+                EXPECT_NEAR(light.BoundsMin()[axis], full.BoundsMin()[axis], kEps);
+                EXPECT_NEAR(light.BoundsMax()[axis], full.BoundsMax()[axis], kEps);
+            }
+        }
+    }
+    // The finest cube loses most of its triangles; its rims keep the edge colour.
+    const std::size_t full = BuildNamedMesh("cube_rank_10")->TriangleCount();
+    const MeshGeometry medium = *BuildNamedMesh("cube_rank_10", cw::gl::MeshDetail::Medium);
+    const MeshGeometry coarse = *BuildNamedMesh("cube_rank_10", cw::gl::MeshDetail::Coarse);
+    EXPECT_LE(medium.TriangleCount() * 3, full);
+    EXPECT_LT(coarse.TriangleCount(), medium.TriangleCount());
+    for (const MeshGeometry* light : {&medium, &coarse}) {
+        EXPECT_TRUE(std::any_of(light->Vertices().begin(), light->Vertices().end(),
+                                [](const cw::gl::MeshVertex& v) { return v.edge == 1.0f; }));
+    }
 }
 
 TEST(MeshLibraryTest, CubeBevelsTakeTheEdgeColourAndFacesTheBaseColour) {

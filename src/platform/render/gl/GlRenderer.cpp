@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <future>
 #include <string>
@@ -66,6 +67,23 @@ struct GpuMesh {
     Vec3 centre{0.0f};
     float radius = 0.0f;
     MeshRole role = MeshRole::Plain;
+    // The same shape in medium and coarse detail, drawn where the mesh is small on screen
+    // (nullptr where that detail saves no triangle over the one before it); owned by the
+    // renderer's tables of lighter meshes.
+    std::array<GpuMesh*, 2> lighter{};
+};
+
+// The lighter details and the radius of a mesh's bounding sphere on screen, in pixels,
+// below which each is drawn: there a rounded edge's steps are about a pixel.
+constexpr std::array kLighterDetails{gl::MeshDetail::Medium, gl::MeshDetail::Coarse};
+constexpr std::array kLighterBelowPixels{64.0f, 32.0f};
+
+// A transparent instance: its distance along the view, its index in the snapshot and the
+// mesh it is drawn with.
+struct TransparentDraw {
+    float depth = 0.0f;
+    std::size_t index = 0;
+    GpuMesh* mesh = nullptr;
 };
 
 // A run of instances of one mesh in the frame's instance buffer.
@@ -144,6 +162,8 @@ private:
         Vec3 up;
         Mat4 viewProjection;
         Frustum frustum;
+        // Pixels on screen per unit of size at a unit's distance along the view.
+        float focalPixels;
     };
 
     // The key of the box the warm-up draws (no game mesh has this name).
@@ -165,6 +185,9 @@ private:
     // The box every warm-up step draws, uploaded once.
     GpuMesh& WarmUpBox();
     GpuMesh& MeshFor(const Mesh& mesh);
+    // The mesh an instance is drawn with: a lighter copy where it is small on screen.
+    static GpuMesh& DrawnMesh(GpuMesh& mesh, const Vec3& centre, float radius,
+                              const FrameView& view);
     // After the scene's structure changed: uploads every mesh its nodes hold, drawn now or
     // not, so that a node shown later (a pool cube, the ladder's steps) does not upload in
     // the frame it first appears.
@@ -210,6 +233,8 @@ private:
     std::size_t textCapacity_ = 0;
 
     std::unordered_map<std::string, GpuMesh> meshes_;
+    // The medium and coarse copies of meshes_ that have them, by the same names.
+    std::array<std::unordered_map<std::string, GpuMesh>, kLighterDetails.size()> lighterMeshes_;
     gl::SceneCollector collector_;
     gl::SceneSnapshot snapshot_;
     std::unique_ptr<GlyphAtlas> atlas_;
@@ -226,7 +251,7 @@ private:
     std::vector<std::vector<std::size_t>> opaqueByMesh_;
     std::vector<GpuMesh*> meshOrder_;
     std::unordered_map<const GpuMesh*, std::size_t> slotOf_;
-    std::vector<std::pair<float, std::size_t>> transparent_;
+    std::vector<TransparentDraw> transparent_;
     std::vector<Instance> instances_;
     std::vector<Batch> opaqueBatches_;
     std::vector<Batch> transparentBatches_;
@@ -244,10 +269,12 @@ GlRenderer::~GlRenderer() {
         // no GL context, to free them in.
         return;
     }
-    for (auto& [name, mesh] : meshes_) {
-        glDeleteVertexArrays(1, &mesh.vao);
-        glDeleteBuffers(1, &mesh.vertexBuffer);
-        glDeleteBuffers(1, &mesh.indexBuffer);
+    for (auto* table : {&meshes_, &lighterMeshes_[0], &lighterMeshes_[1]}) {
+        for (auto& [name, mesh] : *table) {
+            glDeleteVertexArrays(1, &mesh.vao);
+            glDeleteBuffers(1, &mesh.vertexBuffer);
+            glDeleteBuffers(1, &mesh.indexBuffer);
+        }
     }
     const std::array<GLuint, 4> buffers{instanceBuffer_, shadowQuad_, shadowBuffer_, textBuffer_};
     glDeleteBuffers(static_cast<GLsizei>(buffers.size()), buffers.data());
@@ -368,8 +395,39 @@ GpuMesh& GlRenderer::MeshFor(const Mesh& mesh) {
         log_.Warning("no mesh builder for \"{}\": drawing a unit box", mesh.Name());
         geometry = gl::BuildFallbackBox();
     }
-    return meshes_.emplace(mesh.Name(), UploadMesh(*geometry, art_->meshes.RoleOf(mesh.Name())))
-        .first->second;
+    const MeshRole role = art_->meshes.RoleOf(mesh.Name());
+    GpuMesh& gpu = meshes_.emplace(mesh.Name(), UploadMesh(*geometry, role)).first->second;
+    // Each lighter detail is uploaded where it has fewer triangles than the one before it;
+    // elsewhere that one is drawn in its place.
+    std::size_t triangles = geometry->TriangleCount();
+    GpuMesh* lighter = nullptr;
+    for (std::size_t i = 0; i < kLighterDetails.size(); ++i) {
+        const std::optional<gl::MeshGeometry> light =
+            art_->meshes.Build(mesh.Name(), kLighterDetails[i]);
+        if (light && light->TriangleCount() < triangles) {
+            triangles = light->TriangleCount();
+            lighter =
+                &lighterMeshes_[i].emplace(mesh.Name(), UploadMesh(*light, role)).first->second;
+        }
+        gpu.lighter[i] = lighter;
+    }
+    return gpu;
+}
+
+GpuMesh& GlRenderer::DrawnMesh(GpuMesh& mesh, const Vec3& centre, float radius,
+                               const FrameView& view) {
+    const float depth = glm::dot(centre - view.eye, view.forward);
+    if (depth <= radius) {
+        return mesh;
+    }
+    const float pixels = radius * view.focalPixels / depth;
+    GpuMesh* drawn = &mesh;
+    for (std::size_t i = 0; i < kLighterDetails.size(); ++i) {
+        if (pixels < kLighterBelowPixels[i] && mesh.lighter[i] != nullptr) {
+            drawn = mesh.lighter[i];
+        }
+    }
+    return *drawn;
 }
 
 void GlRenderer::UploadHeldMeshes() {
@@ -614,9 +672,15 @@ GlRenderer::FrameView GlRenderer::SetUpCamera(int width, int height) const {
     }
     const float aspect = static_cast<float>(width) / static_cast<float>(height);
     const Mat4 viewProjection = ViewProjection(camera, aspect, look_.nearPlane, look_.farPlane);
-    return FrameView{camera.position,          camera.rotation * kForward,
-                     camera.rotation * kRight, camera.rotation * kUp,
-                     viewProjection,           Frustum(viewProjection)};
+    const float focalPixels =
+        0.5f * static_cast<float>(height) / std::tan(glm::radians(camera.fieldOfView) * 0.5f);
+    return FrameView{camera.position,
+                     camera.rotation * kForward,
+                     camera.rotation * kRight,
+                     camera.rotation * kUp,
+                     viewProjection,
+                     Frustum(viewProjection),
+                     focalPixels};
 }
 
 void GlRenderer::SortMeshes(const FrameView& view) {
@@ -645,16 +709,18 @@ void GlRenderer::SortMeshes(const FrameView& view) {
             CollectShadow(mesh, draw.model, draw.base.w);
         }
         const Vec3 centre{draw.model * Vec4{mesh.centre, 1.0f}};
-        if (!view.frustum.SphereVisible(centre, mesh.radius * MaxScale(draw.model))) {
+        const float radius = mesh.radius * MaxScale(draw.model);
+        if (!view.frustum.SphereVisible(centre, radius)) {
             continue;
         }
+        GpuMesh& drawn = DrawnMesh(mesh, centre, radius, view);
         if (draw.base.w < 1.0f) {
-            transparent_.emplace_back(glm::dot(centre - view.eye, view.forward), i);
+            transparent_.push_back({glm::dot(centre - view.eye, view.forward), i, &drawn});
             continue;
         }
-        auto [it, fresh] = slotOf_.try_emplace(&mesh, meshOrder_.size());
+        auto [it, fresh] = slotOf_.try_emplace(&drawn, meshOrder_.size());
         if (fresh) {
-            meshOrder_.push_back(&mesh);
+            meshOrder_.push_back(&drawn);
             if (opaqueByMesh_.size() < meshOrder_.size()) {
                 opaqueByMesh_.emplace_back();
             }
@@ -682,15 +748,14 @@ void GlRenderer::PackBatches() {
     }
     // Farthest first; neighbours of the same mesh share one draw.
     std::sort(transparent_.begin(), transparent_.end(),
-              [](const auto& a, const auto& b) { return a.first > b.first; });
+              [](const TransparentDraw& a, const TransparentDraw& b) { return a.depth > b.depth; });
     transparentBatches_.clear();
-    for (const auto& [depth, index] : transparent_) {
-        GpuMesh* mesh = &meshes_.find(snapshot_.meshes[index].mesh->Name())->second;
-        if (transparentBatches_.empty() || transparentBatches_.back().mesh != mesh) {
-            transparentBatches_.push_back({mesh, instances_.size(), 0});
+    for (const TransparentDraw& draw : transparent_) {
+        if (transparentBatches_.empty() || transparentBatches_.back().mesh != draw.mesh) {
+            transparentBatches_.push_back({draw.mesh, instances_.size(), 0});
         }
         ++transparentBatches_.back().count;
-        Pack(snapshot_.meshes[index]);
+        Pack(snapshot_.meshes[draw.index]);
     }
 }
 

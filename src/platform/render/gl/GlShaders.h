@@ -14,8 +14,9 @@ namespace cw::gl::shaders {
 // are fine enough for their light to be interpolated. The highlight and the fog depend
 // on the view and stay per pixel. The fragment shader runs for every covered pixel on a
 // software renderer, so it gets what it can from the vertices: the vector to the camera
-// (affine in the position, so interpolated exactly), and the per-instance alpha and
-// highlight shape unchanged across the mesh (flat, not interpolated).
+// (affine in the position, so interpolated exactly), the sunlight's mirror direction off
+// the surface (depends on the normal alone), and the per-instance alpha and highlight
+// shape unchanged across the mesh (flat, not interpolated).
 inline constexpr std::string_view kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -34,7 +35,7 @@ uniform vec3 uLightColor;
 uniform vec3 uAmbientSky;
 uniform vec3 uAmbientGround;
 out vec3 vToCamera;
-out vec3 vNormal;
+out vec3 vReflected;
 out vec3 vLit;
 flat out vec3 vSurface;
 void main() {
@@ -52,27 +53,32 @@ void main() {
     float wrapped = dot(n, uToLight) * 0.5 + 0.5;
     vec3 diffuse = uLightColor * (wrapped * wrapped);
     vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
-    vNormal = n;
+    vReflected = reflect(-uToLight, n);
     vToCamera = uCameraPosition - world.xyz;
     vLit = albedo * (ambient + diffuse) + albedo * clamp(iSurface.y, 0.0, 1.0);
     float gloss = clamp(iSurface.x, 0.0, 1.0);
-    // The alpha, the highlight's strength and its exponent divided by the 8 of the
-    // fragment's power of 8.
-    vSurface = vec3(iBase.a, gloss * 0.5, mix(8.0, 96.0, gloss) / 8.0);
+    // The alpha, the highlight's strength and its exponent over 32: the fragment's power
+    // of 8 times the 4 by which the mirror angle's cosine falls slower than the half
+    // vector's (see kMeshFragment).
+    vSurface = vec3(iBase.a, gloss * 0.5, mix(8.0, 96.0, gloss) / 32.0);
     gl_Position = uViewProjection * world;
 }
 )";
 
-// The interpolated normal is not renormalised: on flat faces it is the face's unit
-// normal, and across the cubes' bevels and the runner's head its length stays above 0.98
-// (0.95 on the small eyes), which only dims the highlight there by as much. The fog's smoothstep
-// takes its range as a scale and an offset (uFogRange: 1 / (end - start), -start / (end - start)).
+// The highlight: dot(n, h)^e with h the half vector between the light and the view, taken
+// from the angle between the light's mirror direction r and the view instead, which needs
+// no normalised half vector per pixel. With the angle t between r and the view,
+// dot(n, h) = cos(t / 2), and 1 - cos(t / 2) is (1 - cos t) / 4 near the highlight's
+// centre (to the second order, where it shows; 0.85 of it at 60 degrees, where it has
+// faded). The interpolated mirror direction is not renormalised: on flat faces it is a unit
+// vector, and across the cubes' bevels and the runner's head its length stays above 0.98
+// (0.95 on the small eyes), which only dims the highlight there. The fog's smoothstep takes
+// its range as a scale and an offset (uFogRange: 1 / (end - start), -start / (end - start)).
 inline constexpr std::string_view kMeshFragment = R"(
 in vec3 vToCamera;
-in vec3 vNormal;
+in vec3 vReflected;
 in vec3 vLit;
 flat in vec3 vSurface;
-uniform vec3 uToLight;
 uniform vec3 uLightColor;
 uniform vec3 uFogColor;
 uniform vec2 uFogRange;
@@ -80,10 +86,9 @@ layout(location = 0) out vec4 oColor;
 void main() {
     float distance2 = max(dot(vToCamera, vToCamera), 1e-8);
     float inverseDistance = inversesqrt(distance2);
-    vec3 h = normalize(uToLight + vToCamera * inverseDistance);
-    // dot(n, h) to the power e (8 to 96) as (1 - (1 - x) e / 8)^8: three squarings
-    // instead of a pow, the same near the highlight's centre, where it shows.
-    float x = max(1.0 - (1.0 - max(dot(vNormal, h), 0.0)) * vSurface.z, 0.0);
+    // dot(n, h) to the power e (8 to 96) as (1 - (1 - cos t) e / 32)^8: three squarings
+    // instead of a pow, the same near the highlight's centre.
+    float x = max(1.0 - (1.0 - dot(vReflected, vToCamera) * inverseDistance) * vSurface.z, 0.0);
     x *= x;
     x *= x;
     x *= x;

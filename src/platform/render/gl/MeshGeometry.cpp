@@ -93,7 +93,10 @@ void MeshGeometry::AddRoundedBox(const Vec3& centre, const Vec3& size, float rad
                                  Paint paint) {
     const Vec3 half = size * 0.5f;
     radius = std::clamp(radius, 0.0f, std::min({half.x, half.y, half.z}));
-    segments = std::max(segments, 1);
+    segments = std::clamp(segments, 1,
+                          detail_ == MeshDetail::Coarse   ? 1
+                          : detail_ == MeshDetail::Medium ? 2
+                                                          : segments);
     const Vec3 inner = half - Vec3{radius};
     for (const BoxFace& f : kBoxFaces) {
         const float halfU = glm::dot(glm::abs(f.u), half);

@@ -28,9 +28,25 @@ struct Paint {
     float shade = 1.0f;
 };
 
+// How finely curved parts are cut. The lighter details are for a shape drawn small on
+// screen, where the steps of a rounded edge are a pixel or less: a software rasteriser
+// pays for every triangle, seen or not, and a numbered cube's rounded edges are most of
+// its triangles (972 of them at four steps per edge, 300 at two, 108 at one).
+enum class MeshDetail {
+    // Every part as its builder asks.
+    Full,
+    // Rounded box edges in at most two steps (same corners, rim paint and bounds); the
+    // rest as Full.
+    Medium,
+    // Rounded box edges in one step; the rest as Full.
+    Coarse,
+};
+
 // An indexed triangle list with builders for the parts the game's shapes are made of.
 class MeshGeometry {
 public:
+    explicit MeshGeometry(MeshDetail detail = MeshDetail::Full) : detail_(detail) {}
+
     const std::vector<MeshVertex>& Vertices() const { return vertices_; }
     const std::vector<std::uint32_t>& Indices() const { return indices_; }
     std::size_t TriangleCount() const { return indices_.size() / 3; }
@@ -42,8 +58,9 @@ public:
     // An axis-aligned box with flat faces, centred at centre.
     void AddBox(const Vec3& centre, const Vec3& size, Paint paint = {});
     // An axis-aligned box with rounded edges of the given radius (clamped to half the
-    // smallest side), made of segments steps per rounded edge; the rounded parts are
-    // painted as edges (edge = 1), the flat faces with paint.
+    // smallest side), made of segments steps per rounded edge (at most two in Medium
+    // detail, one in Coarse); the rounded parts are painted as edges (edge = 1), the flat
+    // faces with paint.
     void AddRoundedBox(const Vec3& centre, const Vec3& size, float radius, int segments,
                        Paint paint = {});
     // A cylinder along the axis (0 = x, 1 = y, 2 = z) with caps painted capPaint.
@@ -63,6 +80,7 @@ public:
 private:
     std::uint32_t AddVertex(const MeshVertex& v);
 
+    MeshDetail detail_;
     std::vector<MeshVertex> vertices_;
     std::vector<std::uint32_t> indices_;
 };

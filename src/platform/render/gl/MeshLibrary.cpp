@@ -2,12 +2,12 @@
 
 namespace cw::gl {
 
-std::optional<MeshGeometry> MeshLibrary::Build(std::string_view name) const {
+std::optional<MeshGeometry> MeshLibrary::Build(std::string_view name, MeshDetail detail) const {
     const Entry* entry = entries_.Find(name);
     if (entry == nullptr) {
         return std::nullopt;
     }
-    MeshGeometry geometry;
+    MeshGeometry geometry(detail);
     entry->build(geometry);
     return geometry;
 }

@@ -41,8 +41,10 @@ public:
 
     // True when the name has a builder.
     bool Has(std::string_view name) const { return entries_.Has(name); }
-    // The geometry for a mesh name, or nothing for a name without a builder.
-    std::optional<MeshGeometry> Build(std::string_view name) const;
+    // The geometry for a mesh name in the given detail, or nothing for a name without a
+    // builder.
+    std::optional<MeshGeometry> Build(std::string_view name,
+                                      MeshDetail detail = MeshDetail::Full) const;
     // The role of a mesh name (Plain for unknown names).
     MeshRole RoleOf(std::string_view name) const;
     // Every name with a builder, in name order.
