@@ -21,6 +21,26 @@ void ExpectRect(const cw::UiRect& r, Vec2 min, Vec2 max, const std::string& what
     EXPECT_NEAR(r.max.y, max.y, 1e-3f) << what;
 }
 
+// A canvas with one panel stretched over it, 40 units in from every edge.
+struct CanvasWithPanel {
+    struct Parts {
+        cw::Node& canvasNode;
+        cw::Canvas& canvas;
+        cw::RectTransform& panel;
+    };
+    cw::Random random{1};
+    cw::World world{random};
+    Parts parts = Build(world);
+
+    static Parts Build(cw::World& world) {
+        cw::Node& canvasNode = world.CreateNode("Canvas");
+        auto& canvas = canvasNode.AddComponent<cw::Canvas>();
+        auto& panel = canvasNode.CreateChild("panel").AddComponent<cw::RectTransform>();
+        panel.Stretch(40.0f);
+        return {canvasNode, canvas, panel};
+    }
+};
+
 TEST(UiLayout, AnchorsPivotSizeAndPositionPlaceTheRectangle) {
     struct Case {
         std::string name;
@@ -84,12 +104,8 @@ TEST(UiLayout, AnchorsPivotSizeAndPositionPlaceTheRectangle) {
 }
 
 TEST(UiLayout, NestedRectanglesFollowTheirParentsUpToTheCanvas) {
-    cw::Random random{1};
-    cw::World world{random};
-    cw::Node& canvasNode = world.CreateNode("Canvas");
-    auto& canvas = canvasNode.AddComponent<cw::Canvas>();
-    auto& panel = canvasNode.CreateChild("panel").AddComponent<cw::RectTransform>();
-    panel.Stretch(40.0f);
+    CanvasWithPanel ui;
+    auto& [canvasNode, canvas, panel] = ui.parts;
     auto& button = panel.GetNode().CreateChild("button").AddComponent<cw::RectTransform>();
     button.SetAnchor({0.5f, 0.0f});
     button.sizeDelta = {200, 100};
@@ -120,12 +136,8 @@ TEST(UiLayout, NestedRectanglesFollowTheirParentsUpToTheCanvas) {
 // out in: its parent's fields, the screen, a new parent, and a parent that only later
 // becomes a UI element.
 TEST(UiLayout, RectanglesFollowParentChangesBetweenReads) {
-    cw::Random random{1};
-    cw::World world{random};
-    cw::Node& canvasNode = world.CreateNode("Canvas");
-    auto& canvas = canvasNode.AddComponent<cw::Canvas>();
-    auto& panel = canvasNode.CreateChild("panel").AddComponent<cw::RectTransform>();
-    panel.Stretch(40.0f);
+    CanvasWithPanel ui;
+    auto& [canvasNode, canvas, panel] = ui.parts;
     cw::Node& plain = canvasNode.CreateChild("plain");
     auto& item = panel.GetNode().CreateChild("item").AddComponent<cw::RectTransform>();
     item.SetAnchor({0.0f, 0.0f});
