@@ -7,6 +7,7 @@
 #include "platform/runtime/Node.h"
 #include "platform/services/Log.h"
 
+#include <optional>
 #include <string>
 
 namespace qv::tarn::globalDefines {
@@ -71,12 +72,15 @@ void StackObject::AssignMeshAndText(ObjHierarcy hierarcy) {
             renderer->SetMaterial(material);
         }
     }
+    // A material without a label colour reads white, the labels' own colour. Looked up
+    // once for all the cube's faces.
+    const std::optional<cw::Vec4> labelColor =
+        material ? std::optional<cw::Vec4>(material->GetColor(cw::kLabelColor)) : std::nullopt;
     for (const auto& label : cubeText) {
         if (cw::TextLabel* text = label.Get()) {
             text->SetText(value);
-            // A material without a label colour reads white, the labels' own colour.
-            if (material) {
-                text->SetColor(material->GetColor(cw::kLabelColor));
+            if (labelColor) {
+                text->SetColor(*labelColor);
             }
         }
     }

@@ -22,18 +22,29 @@ UiRect RectTransform::RectIn(const UiRect& parent) const {
     return {min, min + size};
 }
 
+void RectTransform::FindLayoutParent() const {
+    parentStamp_.Take(GetWorld());
+    parentCanvas_ = nullptr;
+    parentRect_ = nullptr;
+    if (const Node* parent = GetNode().Parent()) {
+        parentCanvas_ = parent->GetComponent<Canvas>();
+        if (parentCanvas_ == nullptr) {
+            parentRect_ = parent->GetComponent<RectTransform>();
+        }
+    }
+}
+
 UiRect RectTransform::WorldRect() const {
-    const Node* parent = GetNode().Parent();
-    if (parent == nullptr) {
-        return RectIn({Vec2{0.0f}, Canvas::kReferenceSize});
+    if (!parentStamp_.Matches(GetWorld())) {
+        FindLayoutParent();
     }
-    if (const auto* canvas = parent->GetComponent<Canvas>()) {
-        return RectIn(canvas->Rect());
+    if (parentCanvas_ != nullptr) {
+        return RectIn(parentCanvas_->Rect());
     }
-    if (const auto* rect = parent->GetComponent<RectTransform>()) {
-        return RectIn(rect->WorldRect());
+    if (parentRect_ != nullptr) {
+        return RectIn(parentRect_->WorldRect());
     }
-    // A UI element under a plain node: laid out in the reference area.
+    // No parent, or a UI element under a plain node: laid out in the reference area.
     return RectIn({Vec2{0.0f}, Canvas::kReferenceSize});
 }
 

@@ -11,8 +11,11 @@
 // element placed relative to one point of the parent; anchors apart stretch it.
 #include "platform/runtime/Component.h"
 #include "platform/runtime/Math.h"
+#include "platform/runtime/StructureStamp.h"
 
 namespace cw {
+
+class Canvas;
 
 // An axis-aligned rectangle in canvas units.
 struct UiRect {
@@ -46,6 +49,16 @@ public:
     UiRect RectIn(const UiRect& parent) const;
     // Width and height of the rectangle.
     Vec2 Size() const { return WorldRect().Size(); }
+
+private:
+    // What the parent lays this rectangle out in: its canvas, else its rectangle, else
+    // (neither, or no parent) the reference area. Looked up again only when the world's
+    // structure has changed, since the HUD asks for its rectangles every frame.
+    void FindLayoutParent() const;
+
+    mutable StructureStamp parentStamp_;
+    mutable const Canvas* parentCanvas_ = nullptr;
+    mutable const RectTransform* parentRect_ = nullptr;
 };
 
 } // namespace cw

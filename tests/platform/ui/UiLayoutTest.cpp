@@ -21,6 +21,26 @@ void ExpectRect(const cw::UiRect& r, Vec2 min, Vec2 max, const std::string& what
     EXPECT_NEAR(r.max.y, max.y, 1e-3f) << what;
 }
 
+// A canvas with one panel stretched over it, 40 units in from every edge.
+struct CanvasWithPanel {
+    struct Parts {
+        cw::Node& canvasNode;
+        cw::Canvas& canvas;
+        cw::RectTransform& panel;
+    };
+    cw::Random random{1};
+    cw::World world{random};
+    Parts parts = Build(world);
+
+    static Parts Build(cw::World& world) {
+        cw::Node& canvasNode = world.CreateNode("Canvas");
+        auto& canvas = canvasNode.AddComponent<cw::Canvas>();
+        auto& panel = canvasNode.CreateChild("panel").AddComponent<cw::RectTransform>();
+        panel.Stretch(40.0f);
+        return {canvasNode, canvas, panel};
+    }
+};
+
 TEST(UiLayout, AnchorsPivotSizeAndPositionPlaceTheRectangle) {
     struct Case {
         std::string name;
@@ -84,12 +104,8 @@ TEST(UiLayout, AnchorsPivotSizeAndPositionPlaceTheRectangle) {
 }
 
 TEST(UiLayout, NestedRectanglesFollowTheirParentsUpToTheCanvas) {
-    cw::Random random{1};
-    cw::World world{random};
-    cw::Node& canvasNode = world.CreateNode("Canvas");
-    auto& canvas = canvasNode.AddComponent<cw::Canvas>();
-    auto& panel = canvasNode.CreateChild("panel").AddComponent<cw::RectTransform>();
-    panel.Stretch(40.0f);
+    CanvasWithPanel ui;
+    auto& [canvasNode, canvas, panel] = ui.parts;
     auto& button = panel.GetNode().CreateChild("button").AddComponent<cw::RectTransform>();
     button.SetAnchor({0.5f, 0.0f});
     button.sizeDelta = {200, 100};
@@ -114,6 +130,40 @@ TEST(UiLayout, NestedRectanglesFollowTheirParentsUpToTheCanvas) {
     const Vec2 centre = canvas.CanvasToScreen(button.WorldRect().Center());
     EXPECT_NEAR(centre.x, 720.0f, 1e-2f);
     EXPECT_NEAR(canvas.ScreenToCanvas(centre).y, 140.0f, 1e-2f);
+}
+
+// A rectangle asked for every frame must still follow every change of what it is laid
+// out in: its parent's fields, the screen, a new parent, and a parent that only later
+// becomes a UI element.
+TEST(UiLayout, RectanglesFollowParentChangesBetweenReads) {
+    CanvasWithPanel ui;
+    auto& [canvasNode, canvas, panel] = ui.parts;
+    cw::Node& plain = canvasNode.CreateChild("plain");
+    auto& item = panel.GetNode().CreateChild("item").AddComponent<cw::RectTransform>();
+    item.SetAnchor({0.0f, 0.0f});
+    item.pivot = {0.0f, 0.0f};
+    item.sizeDelta = {100, 50};
+    ExpectRect(item.WorldRect(), {40, 40}, {140, 90}, "under the panel");
+
+    panel.Stretch(100.0f);
+    ExpectRect(item.WorldRect(), {100, 100}, {200, 150}, "panel inset changed");
+
+    canvas.SetScreenSize({1080, 2400});
+    panel.anchoredPosition = {10, 20};
+    ExpectRect(item.WorldRect(), {110, 120}, {210, 170}, "taller screen, panel moved");
+
+    item.GetNode().SetParent(&canvasNode, false);
+    ExpectRect(item.WorldRect(), {0, 0}, {100, 50}, "moved onto the canvas");
+
+    item.GetNode().SetParent(&plain, false);
+    ExpectRect(item.WorldRect(), {0, 0}, {100, 50}, "under a plain node");
+    auto& late = plain.AddComponent<cw::RectTransform>();
+    late.SetAnchor({0.5f, 0.5f});
+    late.sizeDelta = {200, 200};
+    ExpectRect(item.WorldRect(), {440, 1100}, {540, 1150}, "the plain node became a rectangle");
+
+    item.GetNode().SetParent(nullptr, false);
+    ExpectRect(item.WorldRect(), {0, 0}, {100, 50}, "a root");
 }
 
 } // namespace
