@@ -209,6 +209,28 @@ bool TweenManager::Begin(std::uint32_t index) {
     return true;
 }
 
+// The step of nearly every live tween in the game (a follow tween between its start and
+// its end): the same as Step, without the cases it cannot meet. False, having changed
+// nothing, when the tween is any other case (Step then takes it).
+[[gnu::always_inline]] inline bool TweenManager::StepRunningMove(TweenRecord& r, Ticks scaled) {
+    if (r.kind != TweenKind::Move || !r.started || r.unscaled || r.state != SlotState::Live) {
+        return false;
+    }
+    const Ticks elapsed = r.elapsed + scaled;
+    if (elapsed >= r.duration) {
+        return false; // the final write and the completion
+    }
+    Node* node = r.node.Get();
+    if (node == nullptr) {
+        return false; // lost
+    }
+    r.elapsed = elapsed;
+    // A position write runs no user code, so the tween is still live after it.
+    node->SetPosition(
+        Lerp(r.from, r.to, EaseAt(r.ease, static_cast<float>(elapsed) * r.inverseDuration)));
+    return true;
+}
+
 // Advances one tween; false when it has left the walk (completed, killed or lost).
 [[gnu::always_inline]] inline bool TweenManager::Step(std::uint32_t index, Ticks scaled,
                                                       Ticks unscaled) {
@@ -287,6 +309,10 @@ void TweenManager::Update(const Time& time) {
             if (r.shadow) {
                 // Superseded since its entry was written: it has left the walk.
                 r.listed = false;
+                continue;
+            }
+            if (StepRunningMove(r, scaled)) {
+                order_[walkWrite_++] = index;
                 continue;
             }
             current_ = index;
