@@ -102,6 +102,7 @@ void TweenManager::Reserve(std::size_t slots) {
     }
     ending_.reserve(capacity);
     woken_.reserve(capacity);
+    rejoined_.reserve(capacity);
     wokenOrder_.reserve(capacity);
     while (extraChunks_.size() * kChunk < capacity) {
         extraChunks_.push_back(std::make_unique<TweenExtras[]>(kChunk));

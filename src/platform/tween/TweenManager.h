@@ -193,10 +193,18 @@ private:
     // running Move of its node without a callback, on the same clock, that ends no later,
     // is superseded.
     void Supersede(std::uint32_t newest);
-    // True when nothing in this walk could see a superseded tween's write had it been
-    // made (user code, a start, a lost node or a write below a moved node, anywhere up to
-    // the newest superseding tween); otherwise every superseded tween rejoins the walk.
-    bool QuietWalk(Ticks scaled, Ticks unscaled);
+    // True when the Move tween `newer` (begun, running, not superseded) writes the node of
+    // `older` after it in every walk until `older` ends, so `older` may be superseded.
+    bool Overwrites(std::uint32_t newer, std::uint32_t older) const;
+    void MakeShadow(std::uint32_t index, std::uint64_t superseder);
+    // Supersedes again, after the walk, the tweens WakeBelow brought back into it.
+    void SupersedeRejoined();
+    // 0 when nothing in this walk could see a superseded tween's write had it been made
+    // (user code, a start, a lost node or a write below a moved node, anywhere up to the
+    // newest superseding tween); otherwise the serial of the last such reader: superseded
+    // tweens started before it rejoin the walk (all of them, kEverySerial, for a lost node).
+    std::uint64_t SeenBelow(Ticks scaled, Ticks unscaled);
+    static constexpr std::uint64_t kEverySerial = ~std::uint64_t{0};
     bool HasShadows(const Node& node) const;
     // Superseded tweens whose end falls in this step end (their final write is overwritten
     // like the others; they hold no callback).
@@ -206,7 +214,8 @@ private:
     // Wakes the superseded tweens of a Move tween's node (before a change that could make
     // their writes seen: a kill, a callback, another clock).
     void WakeNodeOf(std::uint32_t index);
-    void WakeAll();
+    // Wakes every superseded tween whose serial is below serial (noted in rejoined_).
+    void WakeBelow(std::uint64_t serial);
     // Merges woken_ into order_ (start order) once the walk is over.
     void MergeWoken();
 
@@ -257,6 +266,7 @@ private:
     Ticks wheelCursor_ = 0;
     std::vector<std::uint32_t> ending_;
     std::vector<std::uint32_t> woken_;
+    std::vector<std::uint32_t> rejoined_;
     std::vector<std::pair<std::uint64_t, std::uint32_t>> wokenOrder_;
     std::size_t shadows_ = 0;
     Ticks shadowClock_ = 0;

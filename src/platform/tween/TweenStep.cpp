@@ -294,8 +294,11 @@ void TweenManager::Update(const Time& time) {
     MergeStarted();
     const Ticks scaled = time.DeltaTicks();
     const Ticks unscaled = time.UnscaledDeltaTicks();
-    if (shadows_ > 0 && !QuietWalk(scaled, unscaled)) {
-        WakeAll();
+    rejoined_.clear(); // left by a walk a callback broke off
+    if (shadows_ > 0) {
+        if (const std::uint64_t below = SeenBelow(scaled, unscaled); below > 0) {
+            WakeBelow(below);
+        }
     }
     shadowClock_ += scaled;
     EndDueShadows();
@@ -323,6 +326,7 @@ void TweenManager::Update(const Time& time) {
         }
     }
     MergeWoken();
+    SupersedeRejoined();
     if (!settings_.recycle && order_.empty() && started_.empty() && shadows_ == 0) {
         ClearCachedTweens();
     }
