@@ -265,6 +265,15 @@ private:
     std::vector<std::uint32_t> duePrev_;
     Ticks wheelCursor_ = 0;
     std::vector<std::uint32_t> ending_;
+    // Per slot, beside the records so that the walk passes over superseded tweens without
+    // reading their records. shadow: a newer Move of the same node overwrites every write
+    // of this one unseen, so it has left the walk and only waits for its end (see
+    // Supersede); listed: an entry for the slot is in order_.
+    struct SlotFlags {
+        bool shadow = false;
+        bool listed = false;
+    };
+    std::vector<SlotFlags> flags_;
     std::vector<std::uint32_t> woken_;
     std::vector<std::uint32_t> rejoined_;
     std::vector<std::pair<std::uint64_t, std::uint32_t>> wokenOrder_;

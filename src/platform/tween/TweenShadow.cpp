@@ -56,7 +56,7 @@ void TweenManager::Supersede(std::uint32_t newest) {
         return;
     }
     for (std::uint32_t i = n.olderOnNode; i != NodeTable::kNone; i = records_[i].olderOnNode) {
-        if (records_[i].shadow) {
+        if (flags_[i].shadow) {
             break; // the older ones were looked at when this one was
         }
         // Older Move tweens of the node were stepped earlier in this walk, so their elapsed
@@ -70,14 +70,15 @@ void TweenManager::Supersede(std::uint32_t newest) {
 bool TweenManager::Overwrites(std::uint32_t newer, std::uint32_t older) const {
     const TweenRecord& n = records_[newer];
     const TweenRecord& o = records_[older];
-    return n.state == SlotState::Live && n.started && !n.shadow && !n.unscaled &&
-           o.state == SlotState::Live && o.started && !o.shadow && !o.extrasSet && !o.unscaled &&
-           o.duration - o.elapsed <= n.duration - n.elapsed && o.node.Get() == n.node.Get();
+    return n.state == SlotState::Live && n.started && !flags_[newer].shadow && !n.unscaled &&
+           o.state == SlotState::Live && o.started && !flags_[older].shadow && !o.extrasSet &&
+           !o.unscaled && o.duration - o.elapsed <= n.duration - n.elapsed &&
+           o.node.Get() == n.node.Get();
 }
 
 void TweenManager::MakeShadow(std::uint32_t index, std::uint64_t superseder) {
     TweenRecord& o = records_[index];
-    o.shadow = true;
+    flags_[index].shadow = true;
     o.shadowMark = shadowClock_;
     WheelInsert(index);
     ++shadows_;
@@ -93,7 +94,7 @@ void TweenManager::SupersedeRejoined() {
     // one that rejoined and leaves again is skipped like the others).
     for (const std::uint32_t index : rejoined_) {
         std::uint32_t newer = records_[index].newerOnNode;
-        while (newer != NodeTable::kNone && records_[newer].shadow) {
+        while (newer != NodeTable::kNone && flags_[newer].shadow) {
             newer = records_[newer].newerOnNode;
         }
         if (newer != NodeTable::kNone && Overwrites(newer, index)) {
@@ -106,7 +107,7 @@ void TweenManager::SupersedeRejoined() {
 bool TweenManager::HasShadows(const Node& node) const {
     for (std::uint32_t i = newestMove_.Find(&node); i != NodeTable::kNone;
          i = records_[i].olderOnNode) {
-        if (records_[i].shadow) {
+        if (flags_[i].shadow) {
             return true;
         }
     }
@@ -119,11 +120,14 @@ std::uint64_t TweenManager::SeenBelow(Ticks scaled, Ticks unscaled) {
     // would have written by then: the serial of the last reader found is the bound.
     std::uint64_t below = 0;
     for (const std::uint32_t index : order_) {
+        if (flags_[index].shadow) {
+            continue;
+        }
         const TweenRecord& r = records_[index];
         if (r.serial > maxSuperseder_) {
             break; // order_ is in start (serial) order
         }
-        if (r.shadow || r.state != SlotState::Live) {
+        if (r.state != SlotState::Live) {
             continue;
         }
         if (r.hasNode && !r.node) {
@@ -240,16 +244,17 @@ void TweenManager::EndDueShadows() {
 }
 
 void TweenManager::Wake(std::uint32_t index) {
-    TweenRecord& r = records_[index];
-    if (!r.shadow) {
+    SlotFlags& flags = flags_[index];
+    if (!flags.shadow) {
         return;
     }
+    TweenRecord& r = records_[index];
     WheelRemove(index);
-    r.shadow = false;
+    flags.shadow = false;
     --shadows_;
     r.elapsed += shadowClock_ - r.shadowMark;
-    if (!r.listed) {
-        r.listed = true;
+    if (!flags.listed) {
+        flags.listed = true;
         woken_.push_back(index); // merged into order_ once no walk is running
     }
 }

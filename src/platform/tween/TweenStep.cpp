@@ -65,7 +65,7 @@ void TweenManager::MergeStarted() {
             Release(index);
         } else {
             order_.push_back(index);
-            records_[index].listed = true;
+            flags_[index].listed = true;
         }
     }
     started_.clear();
@@ -308,12 +308,12 @@ void TweenManager::Update(const Time& time) {
         const std::size_t count = order_.size();
         for (; walkRead_ < count; ++walkRead_) {
             const std::uint32_t index = order_[walkRead_];
-            TweenRecord& r = records_[index];
-            if (r.shadow) {
+            if (flags_[index].shadow) {
                 // Superseded since its entry was written: it has left the walk.
-                r.listed = false;
+                flags_[index].listed = false;
                 continue;
             }
+            TweenRecord& r = records_[index];
             if (StepRunningMove(r, scaled)) {
                 order_[walkWrite_++] = index;
                 continue;
@@ -376,11 +376,11 @@ void TweenManager::MarkDead(std::uint32_t index) {
     if (!(walking_ && index == current_)) {
         ResetExtras(index);
     }
-    if (r.shadow) {
+    if (flags_[index].shadow) {
         WheelRemove(index);
-        r.shadow = false;
+        flags_[index].shadow = false;
         --shadows_;
-        if (!r.listed) {
+        if (!flags_[index].listed) {
             Release(index); // no walk will reach it
         }
     }
@@ -390,7 +390,7 @@ void TweenManager::Release(std::uint32_t index) {
     TweenRecord& r = records_[index];
     r.state = SlotState::Free;
     r.serial = 0;
-    r.listed = false;
+    flags_[index].listed = false;
     if (r.kind == TweenKind::Move) {
         UnlinkMove(index);
     }
