@@ -89,7 +89,8 @@ bool TweenManager::Begin(std::uint32_t index) {
     case TweenKind::Call:
         return true;
     case TweenKind::Move:
-        r.from = Vec4{node->Position(), 0.0f};
+        // The write that follows in this step marks the node moved.
+        r.from = Vec4{node->PositionBeforeMove(), 0.0f};
         return true;
     case TweenKind::MoveAxis:
         r.from.x = node->Position()[r.axis];
