@@ -101,8 +101,7 @@ void Node::RecomputeWorldPose() const {
             worldRotation_ = parent_->worldRotation_ * localRotation_;
             worldScale_ = parent_->worldScale_ * localScale_;
         }
-        worldPosition_ = parent_->worldPosition_ +
-                         parent_->worldRotation_ * (parent_->worldScale_ * localPosition_);
+        worldPosition_ = PositionUnder(*parent_);
     } else {
         worldPosition_ = localPosition_;
         worldRotation_ = localRotation_;

@@ -91,6 +91,20 @@ public:
         }
         SetPositionUnderTurnedParent(p);
     }
+    // The world position, as Position(), for a caller about to move the node: a node whose
+    // pose needs computing again is left so (only its parent's is brought up to date), so
+    // that the move finds it already marked and tells its watcher and children nothing new
+    // (the follow tweens read every display cube once a frame just before writing it).
+    Vec3 PositionBeforeMove() const {
+        if (!poseDirty_) {
+            return worldPosition_;
+        }
+        if (parent_ == nullptr) {
+            return localPosition_;
+        }
+        parent_->UpdateWorldPose();
+        return PositionUnder(*parent_);
+    }
     Quat Rotation() const {
         UpdateWorldPose();
         return worldRotation_;
@@ -267,6 +281,11 @@ private:
     // glm::inverse of the world rotation (the pose must be up to date).
     const Quat& InverseWorldRotation() const;
     void RecomputeWorldPose() const;
+    // The world position from the local one and the parent's world pose (up to date).
+    Vec3 PositionUnder(const Node& parent) const {
+        return parent.worldPosition_ +
+               parent.worldRotation_ * (parent.worldScale_ * localPosition_);
+    }
     void RefreshActiveInHierarchy(bool parentActive, std::vector<Component*>& changed);
     void MoveToScene(Scene& scene);
     std::vector<std::unique_ptr<Node>>& SiblingList();

@@ -101,7 +101,9 @@ void TweenManager::Reserve(std::size_t slots) {
         wheel_.assign(kWheelBuckets, NodeTable::kNone);
     }
     ending_.reserve(capacity);
+    flags_.resize(capacity);
     woken_.reserve(capacity);
+    rejoined_.reserve(capacity);
     wokenOrder_.reserve(capacity);
     while (extraChunks_.size() * kChunk < capacity) {
         extraChunks_.push_back(std::make_unique<TweenExtras[]>(kChunk));
@@ -176,6 +178,7 @@ std::uint32_t TweenManager::Acquire(TweenKind kind, Node* node, float seconds, c
     }
     TweenRecord& r = records_[index];
     r = TweenRecord{};
+    flags_[index] = {};
     r.serial = nextSerial_++;
     r.kind = kind;
     r.state = SlotState::Live;
@@ -370,7 +373,7 @@ int TweenManager::Kill(const Node& node) {
     if (shadows_ > 0) {
         for (std::uint32_t i = newestMove_.Find(&node); i != NodeTable::kNone;) {
             const std::uint32_t older = records_[i].olderOnNode;
-            if (records_[i].shadow && records_[i].node.Is(&node)) {
+            if (flags_[i].shadow && records_[i].node.Is(&node)) {
                 MarkDead(i);
                 ++killed;
             }

@@ -172,6 +172,7 @@ private:
 
     // ---- the walk (TweenStep.cpp) ----
     void MergeStarted();
+    bool StepRunningMove(TweenRecord& r, Ticks scaled);
     bool Step(std::uint32_t index, Ticks scaled, Ticks unscaled);
     bool Begin(std::uint32_t index);
     bool Write(std::uint32_t index, float eased, bool final);
@@ -192,10 +193,18 @@ private:
     // running Move of its node without a callback, on the same clock, that ends no later,
     // is superseded.
     void Supersede(std::uint32_t newest);
-    // True when nothing in this walk could see a superseded tween's write had it been
-    // made (user code, a start, a lost node or a write below a moved node, anywhere up to
-    // the newest superseding tween); otherwise every superseded tween rejoins the walk.
-    bool QuietWalk(Ticks scaled, Ticks unscaled);
+    // True when the Move tween `newer` (begun, running, not superseded) writes the node of
+    // `older` after it in every walk until `older` ends, so `older` may be superseded.
+    bool Overwrites(std::uint32_t newer, std::uint32_t older) const;
+    void MakeShadow(std::uint32_t index, std::uint64_t superseder);
+    // Supersedes again, after the walk, the tweens WakeBelow brought back into it.
+    void SupersedeRejoined();
+    // 0 when nothing in this walk could see a superseded tween's write had it been made
+    // (user code, a start, a lost node or a write below a moved node, anywhere up to the
+    // newest superseding tween); otherwise the serial of the last such reader: superseded
+    // tweens started before it rejoin the walk (all of them, kEverySerial, for a lost node).
+    std::uint64_t SeenBelow(Ticks scaled, Ticks unscaled);
+    static constexpr std::uint64_t kEverySerial = ~std::uint64_t{0};
     bool HasShadows(const Node& node) const;
     // Superseded tweens whose end falls in this step end (their final write is overwritten
     // like the others; they hold no callback).
@@ -205,7 +214,8 @@ private:
     // Wakes the superseded tweens of a Move tween's node (before a change that could make
     // their writes seen: a kill, a callback, another clock).
     void WakeNodeOf(std::uint32_t index);
-    void WakeAll();
+    // Wakes every superseded tween whose serial is below serial (noted in rejoined_).
+    void WakeBelow(std::uint64_t serial);
     // Merges woken_ into order_ (start order) once the walk is over.
     void MergeWoken();
 
@@ -255,7 +265,17 @@ private:
     std::vector<std::uint32_t> duePrev_;
     Ticks wheelCursor_ = 0;
     std::vector<std::uint32_t> ending_;
+    // Per slot, beside the records so that the walk passes over superseded tweens without
+    // reading their records. shadow: a newer Move of the same node overwrites every write
+    // of this one unseen, so it has left the walk and only waits for its end (see
+    // Supersede); listed: an entry for the slot is in order_.
+    struct SlotFlags {
+        bool shadow = false;
+        bool listed = false;
+    };
+    std::vector<SlotFlags> flags_;
     std::vector<std::uint32_t> woken_;
+    std::vector<std::uint32_t> rejoined_;
     std::vector<std::pair<std::uint64_t, std::uint32_t>> wokenOrder_;
     std::size_t shadows_ = 0;
     Ticks shadowClock_ = 0;

@@ -70,11 +70,6 @@ struct alignas(64) TweenRecord {
     bool started = false;
     bool unscaled = false;
     bool hasNode = false; // node is set: the tween stops when it is destroyed
-    // Superseded: a newer Move of the same node overwrites every write of this one unseen,
-    // so it has left the walk and only waits for its end (see TweenManager::Supersede).
-    bool shadow = false;
-    // An entry for the slot is in TweenManager::order_.
-    bool listed = false;
     // The extras hold a callback, getter, setter or material, which the slot drops when it
     // is released (the follow tweens hold none, so they skip that work).
     bool extrasSet = false;

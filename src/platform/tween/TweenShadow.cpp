@@ -4,8 +4,9 @@
 // same node begins and lasts at least as long: from then on, in every walk the newer one
 // (or one newer still) writes the node after it, so its writes are overwritten unless
 // something reads the node between the two. It leaves the walk and keeps only its clock
-// and its end; a walk in which something could read between (QuietWalk) brings every
-// superseded tween back first, so the result is exactly that of stepping them all.
+// and its end; a walk in which something could read between (SeenBelow) first brings
+// back every superseded tween started before the last such reader, so the result is
+// exactly that of stepping them all; after that walk they leave it again.
 #include "platform/runtime/Node.h"
 #include "platform/tween/TweenManager.h"
 #include "platform/tween/TweenRecord.h"
@@ -54,52 +55,83 @@ void TweenManager::Supersede(std::uint32_t newest) {
     if (n.unscaled || Verbose() || n.state != SlotState::Live) {
         return;
     }
-    const Ticks remaining = n.duration - n.elapsed;
-    const Node* node = n.node.Get();
     for (std::uint32_t i = n.olderOnNode; i != NodeTable::kNone; i = records_[i].olderOnNode) {
-        TweenRecord& o = records_[i];
-        if (o.shadow) {
+        if (flags_[i].shadow) {
             break; // the older ones were looked at when this one was
         }
         // Older Move tweens of the node were stepped earlier in this walk, so their elapsed
         // time already counts this step.
-        const bool leaves = o.state == SlotState::Live && o.started && !o.extrasSet &&
-                            !o.unscaled && o.duration - o.elapsed <= remaining &&
-                            o.node.Get() == node;
-        if (!leaves) {
-            continue;
+        if (Overwrites(newest, i)) {
+            MakeShadow(i, n.serial);
         }
-        o.shadow = true;
-        o.shadowMark = shadowClock_;
-        WheelInsert(i);
-        ++shadows_;
-        maxSuperseder_ = std::max(maxSuperseder_, n.serial);
     }
+}
+
+bool TweenManager::Overwrites(std::uint32_t newer, std::uint32_t older) const {
+    const TweenRecord& n = records_[newer];
+    const TweenRecord& o = records_[older];
+    return n.state == SlotState::Live && n.started && !flags_[newer].shadow && !n.unscaled &&
+           o.state == SlotState::Live && o.started && !flags_[older].shadow && !o.extrasSet &&
+           !o.unscaled && o.duration - o.elapsed <= n.duration - n.elapsed &&
+           o.node.Get() == n.node.Get();
+}
+
+void TweenManager::MakeShadow(std::uint32_t index, std::uint64_t superseder) {
+    TweenRecord& o = records_[index];
+    flags_[index].shadow = true;
+    o.shadowMark = shadowClock_;
+    WheelInsert(index);
+    ++shadows_;
+    maxSuperseder_ = std::max(maxSuperseder_, superseder);
+}
+
+void TweenManager::SupersedeRejoined() {
+    if (Verbose()) {
+        rejoined_.clear();
+        return;
+    }
+    // Each against the nearest newer Move of its node that is not superseded (in any order:
+    // one that rejoined and leaves again is skipped like the others).
+    for (const std::uint32_t index : rejoined_) {
+        std::uint32_t newer = records_[index].newerOnNode;
+        while (newer != NodeTable::kNone && flags_[newer].shadow) {
+            newer = records_[newer].newerOnNode;
+        }
+        if (newer != NodeTable::kNone && Overwrites(newer, index)) {
+            MakeShadow(index, records_[newer].serial);
+        }
+    }
+    rejoined_.clear();
 }
 
 bool TweenManager::HasShadows(const Node& node) const {
     for (std::uint32_t i = newestMove_.Find(&node); i != NodeTable::kNone;
          i = records_[i].olderOnNode) {
-        if (records_[i].shadow) {
+        if (flags_[i].shadow) {
             return true;
         }
     }
     return false;
 }
 
-bool TweenManager::QuietWalk(Ticks scaled, Ticks unscaled) {
+std::uint64_t TweenManager::SeenBelow(Ticks scaled, Ticks unscaled) {
     // Only what runs before the newest superseding tween can come between a superseded
-    // tween and the one that overwrites it.
+    // tween and the one that overwrites it, and only superseded tweens started before it
+    // would have written by then: the serial of the last reader found is the bound.
+    std::uint64_t below = 0;
     for (const std::uint32_t index : order_) {
+        if (flags_[index].shadow) {
+            continue;
+        }
         const TweenRecord& r = records_[index];
         if (r.serial > maxSuperseder_) {
             break; // order_ is in start (serial) order
         }
-        if (r.shadow || r.state != SlotState::Live) {
+        if (r.state != SlotState::Live) {
             continue;
         }
         if (r.hasNode && !r.node) {
-            return false; // lost: logged, and its node's superseded tweens are lost too
+            return kEverySerial; // lost: logged, and its node's superseded tweens are lost too
         }
         const Ticks elapsed = r.elapsed + (r.unscaled ? unscaled : scaled);
         const bool begins = !r.started;
@@ -108,7 +140,8 @@ bool TweenManager::QuietWalk(Ticks scaled, Ticks unscaled) {
         }
         const Ticks run = begins ? elapsed - r.delay : elapsed;
         if (run >= r.duration && r.extrasSet && ExtrasOf(index).onComplete) {
-            return false; // completes and calls back
+            below = r.serial; // completes and calls back
+            continue;
         }
         switch (r.kind) {
         case TweenKind::Call:
@@ -116,7 +149,8 @@ bool TweenManager::QuietWalk(Ticks scaled, Ticks unscaled) {
         case TweenKind::Fade:
             continue; // waits, or reads and writes a material
         case TweenKind::Float:
-            return false; // runs its getter or setter
+            below = r.serial; // runs its getter or setter
+            continue;
         default:
             break;
         }
@@ -124,16 +158,15 @@ bool TweenManager::QuietWalk(Ticks scaled, Ticks unscaled) {
         // a superseded tween's value only on a node that has superseded tweens (a node's
         // own pose it overwrites or leaves alone).
         const Node& node = *r.node;
-        if (begins && HasShadows(node)) {
-            return false;
+        bool reads = begins && HasShadows(node);
+        for (const Node* p = node.Parent(); p != nullptr && !reads; p = p->Parent()) {
+            reads = HasShadows(*p);
         }
-        for (const Node* p = node.Parent(); p != nullptr; p = p->Parent()) {
-            if (HasShadows(*p)) {
-                return false;
-            }
+        if (reads) {
+            below = r.serial;
         }
     }
-    return true;
+    return below;
 }
 
 Ticks TweenManager::DueAt(std::uint32_t index) const {
@@ -211,16 +244,17 @@ void TweenManager::EndDueShadows() {
 }
 
 void TweenManager::Wake(std::uint32_t index) {
-    TweenRecord& r = records_[index];
-    if (!r.shadow) {
+    SlotFlags& flags = flags_[index];
+    if (!flags.shadow) {
         return;
     }
+    TweenRecord& r = records_[index];
     WheelRemove(index);
-    r.shadow = false;
+    flags.shadow = false;
     --shadows_;
     r.elapsed += shadowClock_ - r.shadowMark;
-    if (!r.listed) {
-        r.listed = true;
+    if (!flags.listed) {
+        flags.listed = true;
         woken_.push_back(index); // merged into order_ once no walk is running
     }
 }
@@ -239,12 +273,17 @@ void TweenManager::WakeNodeOf(std::uint32_t index) {
     }
 }
 
-void TweenManager::WakeAll() {
+void TweenManager::WakeBelow(std::uint64_t serial) {
     WheelSlots(ending_);
     for (const std::uint32_t index : ending_) {
-        Wake(index);
+        if (records_[index].serial < serial) {
+            Wake(index);
+            rejoined_.push_back(index);
+        }
     }
-    maxSuperseder_ = 0;
+    if (shadows_ == 0) {
+        maxSuperseder_ = 0;
+    }
     if (!walking_) {
         MergeWoken();
     }
@@ -255,7 +294,7 @@ void TweenManager::MergeWoken() {
         return;
     }
     // Sorted by serial through copies of the serials, so that the sort does not read the
-    // records (hundreds of them after WakeAll).
+    // records (hundreds of them after WakeBelow).
     wokenOrder_.clear();
     for (const std::uint32_t index : woken_) {
         wokenOrder_.emplace_back(records_[index].serial, index);

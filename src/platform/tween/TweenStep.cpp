@@ -65,7 +65,7 @@ void TweenManager::MergeStarted() {
             Release(index);
         } else {
             order_.push_back(index);
-            records_[index].listed = true;
+            flags_[index].listed = true;
         }
     }
     started_.clear();
@@ -89,7 +89,8 @@ bool TweenManager::Begin(std::uint32_t index) {
     case TweenKind::Call:
         return true;
     case TweenKind::Move:
-        r.from = Vec4{node->Position(), 0.0f};
+        // The write that follows in this step marks the node moved.
+        r.from = Vec4{node->PositionBeforeMove(), 0.0f};
         return true;
     case TweenKind::MoveAxis:
         r.from.x = node->Position()[r.axis];
@@ -209,6 +210,28 @@ bool TweenManager::Begin(std::uint32_t index) {
     return true;
 }
 
+// The step of nearly every live tween in the game (a follow tween between its start and
+// its end): the same as Step, without the cases it cannot meet. False, having changed
+// nothing, when the tween is any other case (Step then takes it).
+[[gnu::always_inline]] inline bool TweenManager::StepRunningMove(TweenRecord& r, Ticks scaled) {
+    if (r.kind != TweenKind::Move || !r.started || r.unscaled || r.state != SlotState::Live) {
+        return false;
+    }
+    const Ticks elapsed = r.elapsed + scaled;
+    if (elapsed >= r.duration) {
+        return false; // the final write and the completion
+    }
+    Node* node = r.node.Get();
+    if (node == nullptr) {
+        return false; // lost
+    }
+    r.elapsed = elapsed;
+    // A position write runs no user code, so the tween is still live after it.
+    node->SetPosition(
+        Lerp(r.from, r.to, EaseAt(r.ease, static_cast<float>(elapsed) * r.inverseDuration)));
+    return true;
+}
+
 // Advances one tween; false when it has left the walk (completed, killed or lost).
 [[gnu::always_inline]] inline bool TweenManager::Step(std::uint32_t index, Ticks scaled,
                                                       Ticks unscaled) {
@@ -272,8 +295,11 @@ void TweenManager::Update(const Time& time) {
     MergeStarted();
     const Ticks scaled = time.DeltaTicks();
     const Ticks unscaled = time.UnscaledDeltaTicks();
-    if (shadows_ > 0 && !QuietWalk(scaled, unscaled)) {
-        WakeAll();
+    rejoined_.clear(); // left by a walk a callback broke off
+    if (shadows_ > 0) {
+        if (const std::uint64_t below = SeenBelow(scaled, unscaled); below > 0) {
+            WakeBelow(below);
+        }
     }
     shadowClock_ += scaled;
     EndDueShadows();
@@ -283,10 +309,14 @@ void TweenManager::Update(const Time& time) {
         const std::size_t count = order_.size();
         for (; walkRead_ < count; ++walkRead_) {
             const std::uint32_t index = order_[walkRead_];
-            TweenRecord& r = records_[index];
-            if (r.shadow) {
+            if (flags_[index].shadow) {
                 // Superseded since its entry was written: it has left the walk.
-                r.listed = false;
+                flags_[index].listed = false;
+                continue;
+            }
+            TweenRecord& r = records_[index];
+            if (StepRunningMove(r, scaled)) {
+                order_[walkWrite_++] = index;
                 continue;
             }
             current_ = index;
@@ -297,6 +327,7 @@ void TweenManager::Update(const Time& time) {
         }
     }
     MergeWoken();
+    SupersedeRejoined();
     if (!settings_.recycle && order_.empty() && started_.empty() && shadows_ == 0) {
         ClearCachedTweens();
     }
@@ -346,11 +377,11 @@ void TweenManager::MarkDead(std::uint32_t index) {
     if (!(walking_ && index == current_)) {
         ResetExtras(index);
     }
-    if (r.shadow) {
+    if (flags_[index].shadow) {
         WheelRemove(index);
-        r.shadow = false;
+        flags_[index].shadow = false;
         --shadows_;
-        if (!r.listed) {
+        if (!flags_[index].listed) {
             Release(index); // no walk will reach it
         }
     }
@@ -360,7 +391,7 @@ void TweenManager::Release(std::uint32_t index) {
     TweenRecord& r = records_[index];
     r.state = SlotState::Free;
     r.serial = 0;
-    r.listed = false;
+    flags_[index].listed = false;
     if (r.kind == TweenKind::Move) {
         UnlinkMove(index);
     }

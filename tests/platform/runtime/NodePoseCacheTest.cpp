@@ -93,6 +93,12 @@ TEST_F(NodePoseCacheTest, KeptWorldPosesMatchTheLocalsAfterAnyMixOfChanges) {
             }
             break;
         }
+        case 7: {
+            // The read a move's start makes leaves a node that was dirty so.
+            Node& read = pick();
+            ASSERT_EQ(read.PositionBeforeMove(), Composed(read).position) << "op " << op;
+            break;
+        }
         default: {
             // Reads between changes leave some nodes clean and some dirty.
             Node& read = pick();

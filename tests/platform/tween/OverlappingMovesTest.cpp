@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -98,6 +99,65 @@ TEST_F(OverlappingMovesTest, FollowMovesEndEachStepWhereWritingEveryOneWouldPutT
         }
     }
     EXPECT_GT(tweens.LiveTweenCount(), 5u); // the slower slot keeps several running
+}
+
+TEST_F(OverlappingMovesTest, DelayedCallsAmongFollowMovesSeeWhatWritingEveryOneWouldShow) {
+    // The follow rule on two nodes, with delayed calls started among the moves: each call
+    // reads both nodes in the middle of a walk, where of each node's moves only those
+    // started before the call have written. The model steps every move and call in start
+    // order; what the calls read and where the nodes end each step must agree with it.
+    struct Entry {
+        int node = -1; // -1: a delayed call
+        std::optional<ModelMove> move;
+        Ticks callLeft = 0;
+    };
+    cw::Node* nodes[] = {&world.CreateNode("slot3"), &world.CreateNode("slot12")};
+    const float lags[] = {0.09f, 0.36f};
+    const Ticks dt = cw::SecondsToTicks(1.0 / 30.0);
+    std::vector<Entry> model;
+    Vec3 modelPosition[2] = {Vec3{0.0f}, Vec3{0.0f}};
+    std::vector<Vec3> seen;
+    std::vector<Vec3> modelSeen;
+    for (int frame = 0; frame < 75; ++frame) {
+        for (int n = 0; n < 2; ++n) {
+            const Vec3 target{0.5f * static_cast<float>(frame % 5), 2.7f,
+                              0.4f * static_cast<float>(frame + 3 * n)};
+            tweens.Move(*nodes[n], target, lags[n]);
+            model.push_back({n, ModelMove(target, lags[n], Ease::Unset), 0});
+            if (n == 0 && frame % 3 == 0) {
+                // Two calls end in the same step (at frames 5, 11, ...), the later one
+                // after moves the earlier one must not see.
+                const float wait = frame % 2 == 0 ? 0.2f : 0.1f;
+                tweens.DelayedCall(
+                    wait,
+                    [&] {
+                        seen.push_back(nodes[0]->Position());
+                        seen.push_back(nodes[1]->Position());
+                    },
+                    false);
+                model.push_back({-1, std::nullopt, cw::SecondsToTicks(wait)});
+            }
+        }
+        Step(1.0 / 30.0);
+        std::vector<Entry> running;
+        for (Entry& e : model) {
+            if (e.node >= 0) {
+                if (e.move->Step(dt, modelPosition[e.node])) {
+                    running.push_back(e);
+                }
+            } else if ((e.callLeft -= dt) <= 0) {
+                modelSeen.push_back(modelPosition[0]);
+                modelSeen.push_back(modelPosition[1]);
+            } else {
+                running.push_back(e);
+            }
+        }
+        model = std::move(running);
+        ASSERT_EQ(seen, modelSeen) << "frame " << frame;
+        ASSERT_EQ(nodes[0]->Position(), modelPosition[0]) << "frame " << frame;
+        ASSERT_EQ(nodes[1]->Position(), modelPosition[1]) << "frame " << frame;
+    }
+    EXPECT_GT(seen.size(), 40u);
 }
 
 struct Observer {
