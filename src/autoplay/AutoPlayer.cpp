@@ -322,6 +322,11 @@ float AutoPlayer::ChooseTargetX(const cw::Node& avatar) {
     std::vector<const LaneBells*>& bells = road_.bells;
     weights.clear();
     bells.clear();
+    // The cache starts again here, before any of this look's bells is held: the bells
+    // point into it, and a clear in the middle of the look would leave them dangling.
+    if (bellCache_.size() + cubes.size() > kBellCacheLimit) {
+        bellCache_.clear();
+    }
     for (const cw::Vec2& c : cubes) {
         const float ahead = c.y - a.z;
         weights.push_back(1.0f / (1.0f + 0.08f * ahead));
@@ -371,15 +376,13 @@ float AutoPlayer::ChooseTargetX(const cw::Node& avatar) {
 const AutoPlayer::LaneBells& AutoPlayer::BellsAt(float cubeX) {
     // Laid-out cubes stand in a few columns and stay put until picked, so a look finds
     // nearly every x it meets already worked out; spilled cubes add new ones, and the cache
-    // starts again before it grows large.
+    // starts again before it grows large (at the start of a look, ChooseTargetX). Adding
+    // to it moves none of the bells already in it.
     std::uint32_t key = 0;
     static_assert(sizeof(key) == sizeof(cubeX));
     std::memcpy(&key, &cubeX, sizeof(key));
     if (const auto it = bellCache_.find(key); it != bellCache_.end()) {
         return it->second;
-    }
-    if (bellCache_.size() >= kBellCacheLimit) {
-        bellCache_.clear();
     }
     LaneBells& row = bellCache_[key];
     static constexpr std::array<float, steering_lanes::kCount> kLanes = steering_lanes::Xs();

@@ -114,7 +114,8 @@ private:
     // A cube's bell over the lanes: exp(-d^2) of its lateral offset d (in 1.5 units) from
     // each lane.
     using LaneBells = std::array<float, steering_lanes::kCount>;
-    // The cached bells are dropped when this many cube positions are known.
+    // The cached bells are dropped at the start of a look that would take them past this
+    // many cube positions.
     static constexpr std::size_t kBellCacheLimit = 4096;
 
     // What one look at the road found, kept between looks so a look allocates nothing.
