@@ -56,6 +56,15 @@ DbResult CopyPages(const std::filesystem::path& from, const std::filesystem::pat
         return SqliteError(target, rc, fmt::format("cannot create {}", temp.string()));
     }
     sqlite3_extended_result_codes(target, 1);
+    // The temporary copy is synced once, whole, before it replaces the backup, and thrown
+    // away when anything fails on the way, so its own writes need neither a journal nor a
+    // sync each: without these the copy and its change of journal mode synced the disk
+    // about ten times per backup.
+    rc = sqlite3_exec(target, "PRAGMA synchronous=OFF; PRAGMA journal_mode=OFF", nullptr, nullptr,
+                      nullptr);
+    if (rc != SQLITE_OK) {
+        return SqliteError(target, rc, fmt::format("cannot prepare {}", temp.string()));
+    }
 
     sqlite3_backup* backup = sqlite3_backup_init(target, "main", source, "main");
     if (backup == nullptr) {
