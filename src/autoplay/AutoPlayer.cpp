@@ -13,11 +13,14 @@
 #include "platform/runtime/Scene.h"
 #include "platform/runtime/World.h"
 #include "platform/touch/DragTranslate.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "stack/StackManager.h"
+#include "ui/GUIManager.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -58,11 +61,14 @@ bool Extent(const cw::Node& node, const cw::BoxCollider* box, cw::Vec3& lo, cw::
     return true;
 }
 
+// Subtrees a walk does not enter (null entries skip nothing).
+using Skipped = std::array<const cw::Node*, 2>;
+
 // Calls fn for every node of the subtree, parents before children, in child order, except
-// below `skip` (whose own node is visited).
-template <typename Fn> void VisitAll(cw::Node& node, const cw::Node* skip, Fn& fn) {
+// below the nodes of `skip` (whose own nodes are visited).
+template <typename Fn> void VisitAll(cw::Node& node, const Skipped& skip, Fn& fn) {
     fn(node);
-    if (&node == skip) {
+    if (std::find(skip.begin(), skip.end(), &node) != skip.end()) {
         return;
     }
     for (std::size_t i = 0; i < node.ChildCount(); ++i) {
@@ -126,7 +132,7 @@ void AutoPlayer::OnFrame() {
                 moneyAtStart_ = gm->model ? gm->model->gameStruct.money_amount : 0;
             }
             // A person's tap on the tap-to-play button.
-            if (Click(kTapButton)) {
+            if (Click(Press::Tap)) {
                 planned_ = false;
                 phase_ = Phase::Running;
             }
@@ -140,10 +146,10 @@ void AutoPlayer::OnFrame() {
     case Phase::WaitClaim:
         if (clicking_) {
             // The claim button was pressed last frame: release it.
-            if (Click(kClaimButton)) {
+            if (Click(Press::Claim)) {
                 phase_ = Phase::Claiming;
             }
-        } else if (now - phaseStart_ >= kClaimDelay && Shown(kClaimButton)) {
+        } else if (now - phaseStart_ >= kClaimDelay && Shown(Press::Claim) != nullptr) {
             LevelResult result;
             if (gm->model) {
                 result.level = gm->model->gameStruct.level;
@@ -164,7 +170,7 @@ void AutoPlayer::OnFrame() {
                 onLevelDone(result);
             }
             // A person's press on the completed screen's claim button.
-            Click(kClaimButton);
+            Click(Press::Claim);
         }
         break;
     case Phase::Claiming:
@@ -189,42 +195,26 @@ void AutoPlayer::FinishLevel() {
     }
 }
 
-cw::Node* AutoPlayer::FindShown(const char* name) {
-    cw::Scene* scene = GetWorld().ActiveScene();
-    if (scene != buttonsScene_) {
-        // A new scene: its buttons are found once and held from then on.
-        buttonsScene_ = scene;
-        for (HeldButton& held : buttons_) {
-            held.node.Reset();
-        }
-    }
-    if (scene == nullptr) {
+cw::Node* AutoPlayer::Shown(Press button) const {
+    const GameManager* gm = GameManager::instance.Get();
+    const GUIManager* screens = gm != nullptr ? gm->gUIManager.Get() : nullptr;
+    if (screens == nullptr) {
         return nullptr;
     }
-    for (HeldButton& held : buttons_) {
-        if (held.name == nullptr || std::strcmp(held.name, name) == 0) {
-            if (held.name == nullptr || !held.node) {
-                held.name = name;
-                held.node = scene->Find(name);
-            }
-            cw::Node* node = held.node.Get();
-            return node != nullptr && node->ActiveInHierarchy() ? node : nullptr;
-        }
-    }
-    return nullptr;
+    // The screens and their buttons are made and destroyed with one scene.
+    const cw::Button* held =
+        button == Press::Tap ? screens->BigTapToPlayButton : screens->ClaimFixButton;
+    cw::Node* node = held != nullptr ? &held->GetNode() : nullptr;
+    return node != nullptr && node->ActiveInHierarchy() ? node : nullptr;
 }
 
-bool AutoPlayer::Shown(const char* name) {
-    return FindShown(name) != nullptr;
-}
-
-bool AutoPlayer::Click(const char* name) {
+bool AutoPlayer::Click(Press button) {
     if (clicking_) {
         input_.Source().MouseUp(cw::MouseButton::Primary, mouse_);
         clicking_ = false;
         return true;
     }
-    const cw::Node* node = FindShown(name);
+    const cw::Node* node = Shown(button);
     const auto* rect = node ? node->GetComponent<cw::RectTransform>() : nullptr;
     const auto* canvas = node ? node->GetComponentInParent<cw::Canvas>() : nullptr;
     if (rect == nullptr || canvas == nullptr) {
@@ -264,11 +254,15 @@ void AutoPlayer::RefreshCandidates(const cw::Scene& scene) {
         candidates_.push_back({&node, box, kind});
     };
     // The pool's own children are its parked cubes, inactive until it hands them out
-    // (detached), so they never count; there are hundreds of them.
+    // (detached), so they never count; there are hundreds of them. The screens hold only
+    // UI (a fifth of the walk otherwise).
     const ObjectPooler* pool = ObjectPooler::SharedInstance.Get();
-    const cw::Node* parked = pool != nullptr ? &pool->GetNode() : nullptr;
+    const GameManager* gm = GameManager::instance.Get();
+    const GUIManager* screens = gm != nullptr ? gm->gUIManager.Get() : nullptr;
+    const Skipped skip{pool != nullptr ? &pool->GetNode() : nullptr,
+                       screens != nullptr ? &screens->GetNode() : nullptr};
     for (std::size_t i = 0; i < scene.RootCount(); ++i) {
-        VisitAll(*scene.Root(i), parked, add);
+        VisitAll(*scene.Root(i), skip, add);
     }
 }
 
@@ -316,55 +310,66 @@ float AutoPlayer::ChooseTargetX(const cw::Node& avatar) {
         }
     }
 
-    // Each cube's pull on every lane: its weight by distance ahead, and the bell of its
-    // lateral offset, taken from the cache (it depends on the cube's x alone).
-    std::vector<float>& weights = road_.weights;
-    std::vector<const LaneBells*>& bells = road_.bells;
-    weights.clear();
-    bells.clear();
+    // Each lane's score, summed in this order: every cube's pull (its weight by distance
+    // ahead times the bell of its lateral offset, taken from the cache: it depends on the
+    // cube's x alone), in the cubes' order; then the dangers and the gates; then the
+    // preference for staying put. Summed cube by cube over all lanes, each lane adds the
+    // very same terms in the very same order as lane by lane, so the choice is bit for bit
+    // the same, without a pointer chased per lane and cube.
     // The cache starts again here, before any of this look's bells is held: the bells
     // point into it, and a clear in the middle of the look would leave them dangling.
     if (bellCache_.size() + cubes.size() > kBellCacheLimit) {
         bellCache_.clear();
     }
+    LaneBells& scores = road_.scores;
+    scores.fill(0.0f);
     for (const cw::Vec2& c : cubes) {
         const float ahead = c.y - a.z;
-        weights.push_back(1.0f / (1.0f + 0.08f * ahead));
-        bells.push_back(&BellsAt(c.x));
+        const float weight = 1.0f / (1.0f + 0.08f * ahead);
+        const LaneBells& bells = BellsAt(c.x);
+        for (std::size_t lane = 0; lane < scores.size(); ++lane) {
+            scores[lane] += weight * bells[lane];
+        }
+    }
+
+    static constexpr std::array<float, steering_lanes::kCount> kLanes = steering_lanes::Xs();
+    // Danger anywhere the column will pass soon: from the avatar to the stack's front plus
+    // the look-ahead.
+    for (const Danger& d : dangers) {
+        if (d.z1 < a.z || d.z0 > a.z + reach + kDangerAhead) {
+            continue;
+        }
+        for (std::size_t lane = 0; lane < kLanes.size(); ++lane) {
+            if (kLanes[lane] > d.x0 && kLanes[lane] < d.x1) {
+                scores[lane] -= 100.0f;
+            }
+        }
+    }
+    // A deposit gate banks the cubes that run into it; the avatar itself must not reach it
+    // with an empty stack (it would be thrown back). Once the cubes are banked, or when
+    // there are none, steer around it.
+    if (stacked == 0) {
+        for (const Danger& g : gates) {
+            const bool soon = g.z1 >= a.z - 1.0f && g.z0 <= a.z + kDangerAhead;
+            if (!soon) {
+                continue;
+            }
+            for (std::size_t lane = 0; lane < kLanes.size(); ++lane) {
+                if (kLanes[lane] > g.x0 && kLanes[lane] < g.x1) {
+                    scores[lane] -= 200.0f;
+                }
+            }
+        }
     }
 
     // The front of the stack is where cubes are met; it trails the avatar by the stack's
     // length, but the whole column sweeps the same lane, so every slot counts.
     float best = avatar.Position().x;
     float bestScore = -1e30f;
-    static constexpr std::array<float, steering_lanes::kCount> kLanes = steering_lanes::Xs();
     for (std::size_t lane = 0; lane < kLanes.size(); ++lane) {
         const float x = kLanes[lane];
-        float score = 0.0f;
-        for (std::size_t i = 0; i < weights.size(); ++i) {
-            score += weights[i] * (*bells[i])[lane];
-        }
-        for (const Danger& d : dangers) {
-            // Danger anywhere the column will pass soon: from the avatar to the stack's
-            // front plus the look-ahead.
-            if (d.z1 < a.z || d.z0 > a.z + reach + kDangerAhead) {
-                continue;
-            }
-            if (x > d.x0 && x < d.x1) {
-                score -= 100.0f;
-            }
-        }
-        // A deposit gate banks the cubes that run into it; the avatar itself must not
-        // reach it with an empty stack (it would be thrown back). Once the cubes are
-        // banked, or when there are none, steer around it.
-        for (const Danger& g : gates) {
-            const bool soon = g.z1 >= a.z - 1.0f && g.z0 <= a.z + kDangerAhead;
-            if (soon && stacked == 0 && x > g.x0 && x < g.x1) {
-                score -= 200.0f;
-            }
-        }
         // Prefer staying put when lanes are equal: less zig-zag.
-        score -= 0.02f * std::abs(x - a.x);
+        const float score = scores[lane] - 0.02f * std::abs(x - a.x);
         if (score > bestScore) {
             bestScore = score;
             best = x;

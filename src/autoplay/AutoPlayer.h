@@ -85,16 +85,15 @@ private:
     void RefreshCandidates(const cw::Scene& scene);
     void ReleaseButton();
     void FinishLevel();
-    // The node of that name in the active scene if it is shown, else nullptr. The node is
-    // looked up by name once per scene and held from then on.
-    cw::Node* FindShown(const char* name);
-    bool Shown(const char* name);
-    // Clicks a shown UI element over two frames: presses at its centre, then releases.
+    // The buttons the player presses: the main screen's tap-to-play and the completed
+    // screen's claim.
+    enum class Press { Tap, Claim };
+    // The button's node if the screens have it and it is shown, else nullptr. The screens
+    // hold their buttons, so nothing is searched by name.
+    cw::Node* Shown(Press button) const;
+    // Clicks a shown button over two frames: presses at its centre, then releases.
     // Returns true on the frame of the release.
-    bool Click(const char* name);
-
-    static constexpr const char* kTapButton = "BigTapToPlayButton";
-    static constexpr const char* kClaimButton = "ClaimFixButton";
+    bool Click(Press button);
 
     // A node of the scene the road scan looks at, and what it is to the player.
     struct Candidate {
@@ -112,7 +111,7 @@ private:
         float z0, z1;
     };
     // A cube's bell over the lanes: exp(-d^2) of its lateral offset d (in 1.5 units) from
-    // each lane.
+    // each lane; also a score per lane.
     using LaneBells = std::array<float, steering_lanes::kCount>;
     // The cached bells are dropped at the start of a look that would take them past this
     // many cube positions.
@@ -123,9 +122,8 @@ private:
         std::vector<cw::Vec2> cubes; // x, z of loose cubes ahead
         std::vector<Danger> dangers; // for the column of cubes
         std::vector<Danger> gates;   // deposit gates, dangerous to the avatar itself
-        // Per cube of `cubes`: its weight by distance and its bells.
-        std::vector<float> weights;
-        std::vector<const LaneBells*> bells;
+        // Each lane's score.
+        LaneBells scores{};
     };
     // The bells of a cube at lateral position cubeX (bit for bit).
     const LaneBells& BellsAt(float cubeX);
@@ -169,14 +167,6 @@ private:
     // Bells by the bits of a cube's x: the same x always gives the same bells, so looks
     // reuse them instead of working out one exponential per lane and cube.
     std::unordered_map<std::uint32_t, LaneBells> bellCache_;
-    // The buttons the player presses (kTapButton, kClaimButton), each found once in the
-    // scene named by buttonsScene_; a button gone (or not yet made) is looked up again.
-    struct HeldButton {
-        const char* name = nullptr;
-        cw::WeakRef<cw::Node> node;
-    };
-    HeldButton buttons_[2];
-    const void* buttonsScene_ = nullptr;
     // The drag component last found, and the avatar it was found on.
     cw::WeakRef<cw::DragTranslate> drag_;
     cw::WeakRef<cw::Node> dragOwner_;

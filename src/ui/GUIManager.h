@@ -58,6 +58,8 @@ public:
     cw::Text* IncomeMultiplierPriceTxt = nullptr;
     cw::Text* FreeCubePriceTxt = nullptr;
     cw::Button* BigTapToPlayButton = nullptr;
+    // The completed screen's first claim button.
+    cw::Button* ClaimFixButton = nullptr;
     // The hint line, hidden when idle.
     cw::Text* HintText = nullptr;
     // Run progress on the HUD.

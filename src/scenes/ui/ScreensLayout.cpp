@@ -186,6 +186,7 @@ void BuildLevelCompleted(cw::Node& root, GUIManager& gui, const UiSprites& sprit
     AddText(claim.GetNode(), "ClaimFixLabel", "CLAIM", 78, colors::kWhite, anchor::kCenter,
             {600, 120}, {0, 8});
     claim.AddListener([&gui] { gui.ClaimFixOnClick(); });
+    gui.ClaimFixButton = &claim;
     // The second claim does the same as the first; it reads as the plain way on.
     cw::Button& more = AddButton(node, "ClaimMoreButton", sprites.pill, cw::Vec4{1, 1, 1, 0.22f},
                                  anchor::kCenter, {460, 120}, {0, -430});
