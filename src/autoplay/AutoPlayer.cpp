@@ -321,8 +321,7 @@ float AutoPlayer::ChooseTargetX(const cw::Node& avatar) {
     if (bellCache_.size() + cubes.size() > kBellCacheLimit) {
         bellCache_.clear();
     }
-    LaneBells& scores = road_.scores;
-    scores.fill(0.0f);
+    LaneBells scores{};
     for (const cw::Vec2& c : cubes) {
         const float ahead = c.y - a.z;
         const float weight = 1.0f / (1.0f + 0.08f * ahead);
@@ -389,7 +388,7 @@ const AutoPlayer::LaneBells& AutoPlayer::BellsAt(float cubeX) {
     if (const auto it = bellCache_.find(key); it != bellCache_.end()) {
         return it->second;
     }
-    LaneBells& row = bellCache_[key];
+    LaneBells& row = bellCache_[key]; // all 0 until filled
     static constexpr std::array<float, steering_lanes::kCount> kLanes = steering_lanes::Xs();
     for (std::size_t lane = 0; lane < kLanes.size(); ++lane) {
         const float d = (kLanes[lane] - cubeX) / 1.5f;

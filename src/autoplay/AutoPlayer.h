@@ -111,8 +111,10 @@ private:
         float z0, z1;
     };
     // A cube's bell over the lanes: exp(-d^2) of its lateral offset d (in 1.5 units) from
-    // each lane; also a score per lane.
-    using LaneBells = std::array<float, steering_lanes::kCount>;
+    // each lane; also a score per lane. Rounded up to whole groups of four floats, so the
+    // sum over all lanes is one short loop the compiler does four lanes at a time; the
+    // entries past the last lane stay 0 and are never read as a lane.
+    using LaneBells = std::array<float, (steering_lanes::kCount + 3) / 4 * 4>;
     // The cached bells are dropped at the start of a look that would take them past this
     // many cube positions.
     static constexpr std::size_t kBellCacheLimit = 4096;
@@ -122,8 +124,6 @@ private:
         std::vector<cw::Vec2> cubes; // x, z of loose cubes ahead
         std::vector<Danger> dangers; // for the column of cubes
         std::vector<Danger> gates;   // deposit gates, dangerous to the avatar itself
-        // Each lane's score.
-        LaneBells scores{};
     };
     // The bells of a cube at lateral position cubeX (bit for bit).
     const LaneBells& BellsAt(float cubeX);
