@@ -65,10 +65,10 @@ bool Extent(const cw::Node& node, const cw::BoxCollider* box, cw::Vec3& lo, cw::
 using Skipped = std::array<const cw::Node*, 2>;
 
 // Calls fn for every node of the subtree, parents before children, in child order, except
-// below the nodes of `skip` (whose own nodes are visited).
+// below the nodes of `skip` and below the nodes for which fn returns false (those nodes
+// themselves are visited).
 template <typename Fn> void VisitAll(cw::Node& node, const Skipped& skip, Fn& fn) {
-    fn(node);
-    if (std::find(skip.begin(), skip.end(), &node) != skip.end()) {
+    if (!fn(node) || std::find(skip.begin(), skip.end(), &node) != skip.end()) {
         return;
     }
     for (std::size_t i = 0; i < node.ChildCount(); ++i) {
@@ -234,6 +234,9 @@ void AutoPlayer::RefreshCandidates(const cw::Scene& scene) {
     }
     candidatesStamp_.Take(GetWorld());
     candidates_.clear();
+    // Adds the node if it is a candidate; returns whether the walk goes on below it. A cube,
+    // loose or stacked, has only its own body and labels below it, so the walk does not
+    // enter it: most of a level's nodes are those.
     auto add = [this](cw::Node& node) {
         using Kind = Candidate::Kind;
         // Compared as views: the walk visits every node of the level, and comparing with
@@ -247,11 +250,12 @@ void AutoPlayer::RefreshCandidates(const cw::Scene& scene) {
         } else if (tag == kObstacleTag || tag == kObstacleFrontTag) {
             kind = Kind::Obstacle;
         } else {
-            return;
+            return true;
         }
         const cw::BoxCollider* box =
             kind == Kind::Pick ? nullptr : node.GetComponent<cw::BoxCollider>();
         candidates_.push_back({&node, box, kind});
+        return kind != Kind::Pick;
     };
     // The pool's own children are its parked cubes, inactive until it hands them out
     // (detached), so they never count; there are hundreds of them. The screens hold only
