@@ -55,6 +55,8 @@ TEST_F(BackupTest, BackupIsASoundCopyOfWhatWasSaved) {
     EXPECT_EQ(store.BackupFile(), Bak());
 
     EXPECT_EQ(Sqlite(Bak(), "PRAGMA quick_check;"), "ok\n");
+    // A rollback-journal file, which opens read-only without companions.
+    EXPECT_EQ(Sqlite(Bak(), "PRAGMA journal_mode;"), "delete\n");
     EXPECT_EQ(Sqlite(Bak(), kRows), "level|3\nmoney_amount|55\n");
     EXPECT_EQ(Sqlite(Bak(), kRows), Sqlite(File(), kRows));
     // One self-contained file: nothing else, not even the temporary copy, stays behind.
