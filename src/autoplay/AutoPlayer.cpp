@@ -317,9 +317,8 @@ float AutoPlayer::ChooseTargetX(const cw::Node& avatar) {
     // Each lane's score, summed in this order: every cube's pull (its weight by distance
     // ahead times the bell of its lateral offset, taken from the cache: it depends on the
     // cube's x alone), in the cubes' order; then the dangers and the gates; then the
-    // preference for staying put. Summed cube by cube over all lanes, each lane adds the
-    // very same terms in the very same order as lane by lane, so the choice is bit for bit
-    // the same, without a pointer chased per lane and cube.
+    // preference for staying put. The cubes are summed one at a time over all lanes; each
+    // lane still adds its terms in that order, so its sum is the same bit for bit.
     // The cache starts again here, before any of this look's bells is held: the bells
     // point into it, and a clear in the middle of the look would leave them dangling.
     if (bellCache_.size() + cubes.size() > kBellCacheLimit) {
