@@ -287,6 +287,9 @@ private:
                parent.worldRotation_ * (parent.worldScale_ * localPosition_);
     }
     void RefreshActiveInHierarchy(bool parentActive, std::vector<Component*>& changed);
+    // Brings the subtree's activeInHierarchy up to date and runs the hooks of the changed
+    // components.
+    void NotifyRefresh(bool parentActive);
     void MoveToScene(Scene& scene);
     std::vector<std::unique_ptr<Node>>& SiblingList();
     bool IsAncestorOf(const Node* other) const;
