@@ -170,6 +170,8 @@ public:
     void Detach() { SetParent(nullptr, true); }
     // Creates a new child node (active, identity local pose).
     Node& CreateChild(std::string name);
+    // Makes room for count children in all, for a template that knows how many it adds.
+    void ReserveChildren(std::size_t count) { children_.reserve(count); }
 
     // ---- components -------------------------------------------------------------------
     // Adds a component. While a scene or template is being built, its creation and

@@ -13,13 +13,19 @@ const Logger& Log() {
     return GetLogger("runtime");
 }
 
-// Components of a subtree, parents' before children's, in component order.
-void CollectPreOrder(Node& node, std::vector<Component*>& out) {
+// Components of the subtree's nodes that are active in the hierarchy, parents' before
+// children's, in component order. A node inactive in the hierarchy has only inactive
+// nodes below it, whose components have all been told of their deactivation: a teardown
+// passes over the pool's parked cubes without reading them.
+void CollectActivePreOrder(Node& node, std::vector<Component*>& out) {
+    if (!node.ActiveInHierarchy()) {
+        return;
+    }
     for (std::size_t i = 0; i < node.ComponentCount(); ++i) {
         out.push_back(node.ComponentAt(i));
     }
     for (std::size_t i = 0; i < node.ChildCount(); ++i) {
-        CollectPreOrder(*node.Child(i), out);
+        CollectActivePreOrder(*node.Child(i), out);
     }
 }
 
@@ -275,12 +281,15 @@ void World::NotifyActivity(Component& c) {
 
 void World::Deactivate(Node& node) {
     std::vector<Component*> comps = TakeSpare();
-    CollectPreOrder(node, comps);
+    CollectActivePreOrder(node, comps);
     std::vector<Node*> stack = std::move(spareNodes_);
     stack.assign(1, &node);
     while (!stack.empty()) {
         Node* n = stack.back();
         stack.pop_back();
+        if (!n->activeInHierarchy_) {
+            continue; // and so is everything below it
+        }
         n->activeInHierarchy_ = false;
         for (std::size_t i = 0; i < n->ChildCount(); ++i) {
             stack.push_back(n->Child(i));
