@@ -15,7 +15,7 @@ void Component::SetEnabled(bool enabled) {
         return;
     }
     enabled_ = enabled;
-    GetWorld().NotifyActivity({this});
+    GetWorld().NotifyActivity(*this);
 }
 
 RoutineId Component::StartRoutine(Routine routine) {

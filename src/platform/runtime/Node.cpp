@@ -33,9 +33,16 @@ void Node::SetActive(bool active) {
     }
     activeSelf_ = active;
     const bool parentActive = parent_ ? parent_->activeInHierarchy_ : true;
-    std::vector<Component*> changed;
+    NotifyRefresh(parentActive);
+}
+
+void Node::NotifyRefresh(bool parentActive) {
+    // The world's spare list: cubes are taken and given back many times a run, and a new
+    // list for each change was most of its cost.
+    std::vector<Component*> changed = world_->TakeSpare();
     RefreshActiveInHierarchy(parentActive, changed);
     world_->NotifyActivity(changed);
+    world_->GiveBackSpare(std::move(changed));
 }
 
 void Node::RefreshActiveInHierarchy(bool parentActive, std::vector<Component*>& changed) {
@@ -272,9 +279,7 @@ void Node::SetParent(Node* parent, bool keepWorld) {
         MarkTurnDirty();
     }
 
-    std::vector<Component*> changed;
-    RefreshActiveInHierarchy(parent ? parent->activeInHierarchy_ : true, changed);
-    world_->NotifyActivity(changed);
+    NotifyRefresh(parent ? parent->activeInHierarchy_ : true);
 }
 
 Node& Node::CreateChild(std::string name) {

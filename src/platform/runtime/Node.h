@@ -170,6 +170,8 @@ public:
     void Detach() { SetParent(nullptr, true); }
     // Creates a new child node (active, identity local pose).
     Node& CreateChild(std::string name);
+    // Makes room for count children in all, for a template that knows how many it adds.
+    void ReserveChildren(std::size_t count) { children_.reserve(count); }
 
     // ---- components -------------------------------------------------------------------
     // Adds a component. While a scene or template is being built, its creation and
@@ -287,6 +289,9 @@ private:
                parent.worldRotation_ * (parent.worldScale_ * localPosition_);
     }
     void RefreshActiveInHierarchy(bool parentActive, std::vector<Component*>& changed);
+    // Brings the subtree's activeInHierarchy up to date and runs the hooks of the changed
+    // components.
+    void NotifyRefresh(bool parentActive);
     void MoveToScene(Scene& scene);
     std::vector<std::unique_ptr<Node>>& SiblingList();
     bool IsAncestorOf(const Node* other) const;

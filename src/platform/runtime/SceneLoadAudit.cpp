@@ -90,8 +90,18 @@ void SceneLoadAudit::OnDestroy() {
 
 void SceneLoadAudit::BeforeUnload(Scene& outgoing) {
     outgoingName_ = outgoing.Name();
-    ComponentsOf(outgoing, outgoing_);
+    // Noted unsorted: only the few that are hub handlers' targets are kept (AfterUnload),
+    // and sorting a level's thousands of addresses cost most of the audit.
+    outgoing_.clear();
+    for (std::size_t i = 0; i < outgoing.RootCount(); ++i) {
+        AddComponentsBelow(*outgoing.Root(i), outgoing_.items_);
+    }
     marked_ = false;
+}
+
+void SceneLoadAudit::Pointers::KeepOnly(const Pointers& wanted) {
+    std::erase_if(items_, [&](const void* p) { return !wanted.contains(p); });
+    Seal();
 }
 
 void SceneLoadAudit::AfterUnload() {
@@ -103,7 +113,17 @@ void SceneLoadAudit::AfterUnload() {
     dangling_.clear();
     if (census_) {
         ComponentsOf(GetWorld().PersistentScene(), persistent_);
-        for (const HandlerRecord& handler : census_()) {
+        const std::vector<HandlerRecord> handlers = census_();
+        // Only the outgoing components that are handlers' targets now matter, here and
+        // after the load: a handler made later cannot be a destroyed component's (its
+        // target may only sit at an address a destroyed component had).
+        targets_.clear();
+        for (const HandlerRecord& handler : handlers) {
+            targets_.Add(handler.target);
+        }
+        targets_.Seal();
+        outgoing_.KeepOnly(targets_);
+        for (const HandlerRecord& handler : handlers) {
             if (!persistent_.contains(handler.target) && outgoing_.contains(handler.target)) {
                 dangling_.push_back(handler);
             }

@@ -80,6 +80,8 @@ private:
         void Seal();
         bool contains(const void* p) const;
         void clear() { items_.clear(); }
+        // Drops every address that wanted (sealed) does not hold, and seals.
+        void KeepOnly(const Pointers& wanted);
 
     private:
         friend class SceneLoadAudit;
@@ -100,9 +102,12 @@ private:
 
     HandlerCensus census_;
     bool registered_ = false;
-    // The outgoing scene of the load in progress.
+    // The outgoing scene of the load in progress, and its components (from the teardown
+    // on, only those that were hub handlers' targets after it).
     std::string outgoingName_;
     Pointers outgoing_;
+    // The hub handlers' targets after the teardown.
+    Pointers targets_;
     // The persistent scene's and the loaded scene's components, as of the last look.
     Pointers persistent_;
     Pointers loaded_;

@@ -13,13 +13,19 @@ const Logger& Log() {
     return GetLogger("runtime");
 }
 
-// Components of a subtree, parents' before children's, in component order.
-void CollectPreOrder(Node& node, std::vector<Component*>& out) {
+// Components of the subtree's nodes that are active in the hierarchy, parents' before
+// children's, in component order. A node inactive in the hierarchy has only inactive
+// nodes below it, whose components have all been told of their deactivation: a teardown
+// passes over the pool's parked cubes without reading them.
+void CollectActivePreOrder(Node& node, std::vector<Component*>& out) {
+    if (!node.ActiveInHierarchy()) {
+        return;
+    }
     for (std::size_t i = 0; i < node.ComponentCount(); ++i) {
         out.push_back(node.ComponentAt(i));
     }
     for (std::size_t i = 0; i < node.ChildCount(); ++i) {
-        CollectPreOrder(*node.Child(i), out);
+        CollectActivePreOrder(*node.Child(i), out);
     }
 }
 
@@ -52,7 +58,9 @@ World::~World() {
     // Tear down like a scene unload, so components release what they hold (colliders,
     // event handlers) through their own hooks while the services still exist.
     for (Scene* scene : {active_.get(), persistent_.get()}) {
-        TearDown(RootsOf(*scene));
+        std::vector<WeakRef<Node>> roots;
+        RootsOf(*scene, roots);
+        TearDown(roots);
     }
     routines_.Clear();
 }
@@ -142,7 +150,12 @@ void World::CompleteSceneLoad() {
     };
     notify([this](SceneLoadObserver& observer) { observer.BeforeUnload(*active_); });
 
-    TearDown(RootsOf(*active_));
+    // The roots' list is kept from load to load (see TakeSpare).
+    std::vector<WeakRef<Node>> roots = std::move(spareRoots_);
+    RootsOf(*active_, roots);
+    TearDown(roots);
+    roots.clear();
+    spareRoots_ = std::move(roots);
     FlushDestroyed();
     notify([](SceneLoadObserver& observer) { observer.AfterUnload(); });
 
@@ -204,10 +217,18 @@ void World::EndBuild() {
         return;
     }
     // Creation hooks run once the whole tree exists, in the order components were added.
-    auto pending = std::move(pendingCreate_);
-    pendingCreate_.clear();
+    // The list is swapped with a kept one rather than moved out and freed: every pooled
+    // cube is a build of its own, and growing a new list for each cost more than its
+    // hooks. A hook that builds again (depth back to 0) fills the other list.
+    std::vector<std::pair<Component*, std::uint8_t>> pending;
+    pending.swap(spareCreate_);
+    pending.swap(pendingCreate_);
     for (const auto& [c, hooks] : pending) {
         CreateComponent(*c, hooks);
+    }
+    pending.clear();
+    if (pending.capacity() > spareCreate_.capacity()) {
+        spareCreate_.swap(pending);
     }
 }
 
@@ -228,40 +249,47 @@ void World::CreateComponent(Component& c, std::uint8_t stepHooks) {
     components_.push_back(&c);
     stepHooks_.push_back(stepHooks);
     c.OnCreate();
-    NotifyActivity({&c});
+    NotifyActivity(c);
 }
 
 void World::NotifyActivity(const std::vector<Component*>& components) {
     for (Component* c : components) {
-        if (!c->created_ || c->destroyed_) {
-            continue;
+        NotifyActivity(*c);
+    }
+}
+
+void World::NotifyActivity(Component& c) {
+    if (!c.created_ || c.destroyed_) {
+        return;
+    }
+    // Read the state at call time: an earlier hook may have changed it again.
+    const bool want = c.IsActiveAndEnabled();
+    if (want && !c.activeNotified_) {
+        c.activeNotified_ = true;
+        AddActive(c);
+        if (!c.started_) {
+            startQueue_.push_back(&c);
         }
-        // Read the state at call time: an earlier hook may have changed it again.
-        const bool want = c->IsActiveAndEnabled();
-        if (want && !c->activeNotified_) {
-            c->activeNotified_ = true;
-            AddActive(*c);
-            if (!c->started_) {
-                startQueue_.push_back(c);
-            }
-            c->OnActivate();
-        } else if (!want && c->activeNotified_) {
-            c->activeNotified_ = false;
-            RemoveActive(*c);
-            routines_.StopAll(*c);
-            c->OnDeactivate();
-        }
+        c.OnActivate();
+    } else if (!want && c.activeNotified_) {
+        c.activeNotified_ = false;
+        RemoveActive(c);
+        routines_.StopAll(c);
+        c.OnDeactivate();
     }
 }
 
 void World::Deactivate(Node& node) {
     std::vector<Component*> comps = TakeSpare();
-    CollectPreOrder(node, comps);
+    CollectActivePreOrder(node, comps);
     std::vector<Node*> stack = std::move(spareNodes_);
     stack.assign(1, &node);
     while (!stack.empty()) {
         Node* n = stack.back();
         stack.pop_back();
+        if (!n->activeInHierarchy_) {
+            continue; // and so is everything below it
+        }
         n->activeInHierarchy_ = false;
         for (std::size_t i = 0; i < n->ChildCount(); ++i) {
             stack.push_back(n->Child(i));
@@ -310,13 +338,12 @@ void World::TearDown(const std::vector<WeakRef<Node>>& nodes) {
     }
 }
 
-std::vector<WeakRef<Node>> World::RootsOf(const Scene& scene) {
-    std::vector<WeakRef<Node>> roots;
+void World::RootsOf(const Scene& scene, std::vector<WeakRef<Node>>& roots) {
+    roots.clear();
     roots.reserve(scene.RootCount());
     for (std::size_t i = 0; i < scene.RootCount(); ++i) {
         roots.emplace_back(scene.Root(i));
     }
-    return roots;
 }
 
 void World::DestroyNow(Node& node) {

@@ -152,7 +152,10 @@ private:
     // stepHooks: the Node::StepHooks bits of the component's type.
     void RegisterComponent(Component& component, std::uint8_t stepHooks);
     void CreateComponent(Component& component, std::uint8_t stepHooks);
+    // Runs the activation or deactivation hook of each component whose state differs from
+    // the one it was last told of.
     void NotifyActivity(const std::vector<Component*>& components);
+    void NotifyActivity(Component& component);
     void Deactivate(Node& node);
     void QueueDestroy(Node& node);
     void FlushDestroyed();
@@ -169,8 +172,8 @@ private:
     // spare list (from a hook) simply gets a new one.
     std::vector<Component*> TakeSpare();
     void GiveBackSpare(std::vector<Component*> list);
-    // Weak references to the roots of scene, in order.
-    static std::vector<WeakRef<Node>> RootsOf(const Scene& scene);
+    // Weak references to the roots of scene, in order, into roots (emptied first).
+    static void RootsOf(const Scene& scene, std::vector<WeakRef<Node>>& roots);
     void CompleteSceneLoad();
     void RunStartPhase();
     void RunPhysicsPhase();
@@ -217,6 +220,9 @@ private:
     std::vector<WeakRef<Node>> destroyQueue_;
     std::vector<Component*> spareComponents_;
     std::vector<Node*> spareNodes_;
+    // The buffers of the creation list and of a scene unload's roots, kept between uses.
+    std::vector<std::pair<Component*, std::uint8_t>> spareCreate_;
+    std::vector<WeakRef<Node>> spareRoots_;
     Ticks physicsAccumulator_ = 0;
     std::uint64_t structureVersion_ = 0;
     bool quit_ = false;

@@ -102,6 +102,7 @@ const SharedMaterialList& CubeAssets::DefaultMaterials() {
 StackObject& CubeTemplate::AddNumberedCube(cw::Node& root, const cw::Vec3& centre) {
     auto& cube = root.AddComponent<StackObject>();
 
+    root.ReserveChildren(root.ChildCount() + 1 + kLabels.size());
     cw::Node& body = root.CreateChild("body");
     body.SetLocalPosition(centre);
     body.SetLocalScale(cw::Vec3{CubeTemplate::kSide});

@@ -73,6 +73,7 @@ enum class Leak {
     DelayedCall,              // a delayed call that would call into the dead level
     RoutineFromDestroy,       // a routine started on itself from OnDestroy
     HandlerKept,              // a hub subscription never removed
+    HandlerFromDeactivate,    // a hub subscription made again while the scene is torn down
     PersistentSubscribeAgain, // a persistent object made to subscribe once more per level
 };
 
@@ -125,6 +126,9 @@ public:
     void OnDeactivate() override {
         if (leak_ != Leak::HandlerKept) {
             hub_.onTest.Unsubscribe(this, &Leaker::On);
+        }
+        if (leak_ == Leak::HandlerFromDeactivate) {
+            hub_.onTest.Subscribe(this, &Leaker::On);
         }
         if (leak_ == Leak::TweenFromDeactivate) {
             GetWorld().Tweens().To([] { return 0.0f; }, [](float) {}, 1.0f, 60.0f);
@@ -227,6 +231,9 @@ INSTANTIATE_TEST_SUITE_P(
         AuditCase{
             "HandlerKept", Leak::HandlerKept,
             "onTest still holds a handler of a destroyed (anonymous namespace)::Leaker of 'Level'"},
+        AuditCase{"HandlerFromDeactivate", Leak::HandlerFromDeactivate,
+                  "onTest still holds a handler of a destroyed (anonymous namespace)::Leaker of "
+                  "'Level'"},
         AuditCase{"PersistentSubscribeAgain", Leak::PersistentSubscribeAgain,
                   "onTest holds 3 handler(s) of (anonymous namespace)::Keeper that are not the new "
                   "scene's, 2 after "
