@@ -113,10 +113,11 @@ void main() {
 // pow(y, 0.55) rises steeply (taken as s (0.8496 + 0.1504 s) with s = sqrt(y), within
 // 0.007 of it); uCells (columns, rows) is fine enough there for the cells' straight
 // ramps to stay within 7 levels of the exact curve (in a 540 x 960 frame, 1 % of the
-// pixels differ by more than 3). Every vertex costs the main thread, which shades the
-// vertices before the rasteriser starts, so the grid is no finer than that: 4 x 48 cells
-// saved half as much. The view ray to the far plane is affine in the screen position
-// (the far plane is flat).
+// pixels differ by more than 3). Across a row the gradient changes by about a level, so
+// one column is enough. Every vertex costs the main thread, which shades the vertices
+// before the rasteriser starts, and every cell edge makes the rasteriser split blocks it
+// could fill whole, so the grid is no finer than that: 4 x 48 cells saved half as much.
+// The view ray to the far plane is affine in the screen position (the far plane is flat).
 inline constexpr std::string_view kSkyVertex = R"(
 uniform mat4 uInverseViewProjection;
 uniform vec3 uCameraPosition;
@@ -152,7 +153,7 @@ void main() {
 )";
 
 // The sky grid's columns and rows (uCells of kSkyVertex), six vertices per cell.
-inline constexpr int kSkyColumns = 2;
+inline constexpr int kSkyColumns = 1;
 inline constexpr int kSkyRows = 32;
 inline constexpr int kSkyVertexCount = kSkyColumns * kSkyRows * 6;
 
