@@ -500,6 +500,7 @@ void GlRenderer::DrawSky(const Mat4& viewProjection, const Vec3& eye) {
     SetVec3(skyProgram_.Uniform("uZenith"), look_.skyZenith);
     SetVec3(skyProgram_.Uniform("uHorizon"), look_.skyHorizon);
     SetVec3(skyProgram_.Uniform("uBelow"), look_.skyBelow);
+    glUniform2i(skyProgram_.Uniform("uCells"), gl::shaders::kSkyColumns, gl::shaders::kSkyRows);
     // Behind everything drawn so far: only the pixels the opaque meshes left at the far
     // plane pass the depth test.
     glEnable(GL_DEPTH_TEST);
@@ -507,7 +508,7 @@ void GlRenderer::DrawSky(const Mat4& viewProjection, const Vec3& eye) {
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
     glBindVertexArray(skyVao_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDrawArrays(GL_TRIANGLES, 0, gl::shaders::kSkyVertexCount);
     ++drawCalls_;
 }
 

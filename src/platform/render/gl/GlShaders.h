@@ -13,10 +13,15 @@ namespace cw::gl::shaders {
 // so it is the same on every pixel of a face, and the round parts (spheres, cylinders)
 // are fine enough for their light to be interpolated. The highlight and the fog depend
 // on the view and stay per pixel. The fragment shader runs for every covered pixel on a
-// software renderer, so it gets what it can from the vertices: the vector to the camera
-// (affine in the position, so interpolated exactly), the sunlight's mirror direction off
-// the surface (depends on the normal alone), and the per-instance alpha and highlight
-// shape unchanged across the mesh (flat, not interpolated).
+// software renderer, and each of its instructions and interpolated values costs on every
+// one of them, so it gets what it can from the vertices: the vector to the camera (affine
+// in the position, so interpolated exactly) and, for the highlight, the dot product of
+// the sunlight's mirror direction off the surface (which depends on the normal alone)
+// with that vector, scaled by the highlight's falloff. On a flat face the mirror direction
+// is the same at every point and the vector to the camera is affine, so their dot product
+// is affine too and interpolated exactly; across a curved part's small triangles it is
+// close to the product of the interpolated vectors. The per-instance alpha and highlight
+// shape do not change across the mesh (flat, not interpolated).
 inline constexpr std::string_view kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -35,7 +40,7 @@ uniform vec3 uLightColor;
 uniform vec3 uAmbientSky;
 uniform vec3 uAmbientGround;
 out vec3 vToCamera;
-out vec3 vReflected;
+out float vMirror;
 out vec3 vLit;
 flat out vec3 vSurface;
 void main() {
@@ -53,14 +58,15 @@ void main() {
     float wrapped = dot(n, uToLight) * 0.5 + 0.5;
     vec3 diffuse = uLightColor * (wrapped * wrapped);
     vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
-    vReflected = reflect(-uToLight, n);
     vToCamera = uCameraPosition - world.xyz;
     vLit = albedo * (ambient + diffuse) + albedo * clamp(iSurface.y, 0.0, 1.0);
     float gloss = clamp(iSurface.x, 0.0, 1.0);
-    // The alpha, the highlight's strength and its exponent over 32: the fragment's power
-    // of 8 times the 4 by which the mirror angle's cosine falls slower than the half
-    // vector's (see kMeshFragment).
-    vSurface = vec3(iBase.a, gloss * 0.5, mix(8.0, 96.0, gloss) / 32.0);
+    // The highlight's exponent over 32: the fragment's power of 8 times the 4 by which the
+    // mirror angle's cosine falls slower than the half vector's (see kMeshFragment).
+    float falloff = mix(8.0, 96.0, gloss) / 32.0;
+    vMirror = dot(reflect(-uToLight, n), vToCamera) * falloff;
+    // The alpha, the highlight's strength and the highlight's base before the angle.
+    vSurface = vec3(iBase.a, gloss * 0.5, 1.0 - falloff);
     gl_Position = uViewProjection * world;
 }
 )";
@@ -70,13 +76,13 @@ void main() {
 // no normalised half vector per pixel. With the angle t between r and the view,
 // dot(n, h) = cos(t / 2), and 1 - cos(t / 2) is (1 - cos t) / 4 near the highlight's
 // centre (to the second order, where it shows; 0.85 of it at 60 degrees, where it has
-// faded). The interpolated mirror direction is not renormalised: on flat faces it is a unit
-// vector, and across the cubes' bevels and the runner's head its length stays above 0.98
-// (0.95 on the small eyes), which only dims the highlight there. The fog's smoothstep takes
-// its range as a scale and an offset (uFogRange: 1 / (end - start), -start / (end - start)).
+// faded). The base of the power, 1 - (1 - cos t) e / 32, is the interpolated mirror term
+// (dot(r, v) e / 32 for the unnormalised vector v to the camera) over the distance plus
+// 1 - e / 32. The fog's smoothstep takes its range as a scale and an offset (uFogRange:
+// 1 / (end - start), -start / (end - start)).
 inline constexpr std::string_view kMeshFragment = R"(
 in vec3 vToCamera;
-in vec3 vReflected;
+in float vMirror;
 in vec3 vLit;
 flat in vec3 vSurface;
 uniform vec3 uLightColor;
@@ -88,7 +94,7 @@ void main() {
     float inverseDistance = inversesqrt(distance2);
     // dot(n, h) to the power e (8 to 96) as (1 - (1 - cos t) e / 32)^8: three squarings
     // instead of a pow, the same near the highlight's centre.
-    float x = max(1.0 - (1.0 - dot(vReflected, vToCamera) * inverseDistance) * vSurface.z, 0.0);
+    float x = max(vMirror * inverseDistance + vSurface.z, 0.0);
     x *= x;
     x *= x;
     x *= x;
@@ -99,38 +105,57 @@ void main() {
 }
 )";
 
-// The sky: one triangle over the whole screen on the far plane, drawn after the opaque
-// meshes with the depth test, so only what they leave uncovered is shaded. The view ray
-// to the far plane is affine in the screen position (the far plane is flat), so it is
-// found per vertex and interpolated; the gradient's pow(y, 0.55) is s (0.8496 +
-// 0.1504 s) with s = sqrt(y), within 0.007 of it.
+// The sky: a grid of cells over the whole screen on the far plane, drawn after the opaque
+// meshes with the depth test, so only what they leave uncovered is written. Its gradient
+// is found per vertex and interpolated: the sky covers about half of a running frame, and
+// a software renderer pays for every instruction of a fragment shader on each of those
+// pixels. The gradient is smooth across a cell except just above the horizon, where
+// pow(y, 0.55) rises steeply (taken as s (0.8496 + 0.1504 s) with s = sqrt(y), within
+// 0.007 of it); uCells (columns, rows) is fine enough there for the cells' straight
+// ramps to stay within 7 levels of the exact curve (in a 540 x 960 frame, 1 % of the
+// pixels differ by more than 3). Across a row the gradient changes by about a level, so
+// one column is enough. Every vertex costs the main thread, which shades the vertices
+// before the rasteriser starts, and every cell edge makes the rasteriser split blocks it
+// could fill whole, so the grid is no finer than that: 4 x 48 cells saved half as much.
+// The view ray to the far plane is affine in the screen position (the far plane is flat).
 inline constexpr std::string_view kSkyVertex = R"(
 uniform mat4 uInverseViewProjection;
 uniform vec3 uCameraPosition;
-out vec3 vRay;
+uniform vec3 uZenith;
+uniform vec3 uHorizon;
+uniform vec3 uBelow;
+uniform ivec2 uCells;
+out vec3 vColor;
+// The corners of a cell's two triangles.
+const ivec2 kCorners[6] = ivec2[6](ivec2(0, 0), ivec2(1, 0), ivec2(0, 1),
+                                   ivec2(0, 1), ivec2(1, 0), ivec2(1, 1));
 void main() {
-    vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
-    vec2 ndc = corner * 2.0 - 1.0;
+    int cell = gl_VertexID / 6;
+    ivec2 corner = kCorners[gl_VertexID - cell * 6];
+    ivec2 at = ivec2(cell - (cell / uCells.x) * uCells.x, cell / uCells.x) + corner;
+    vec2 ndc = vec2(at) / vec2(uCells) * 2.0 - 1.0;
     vec4 far = uInverseViewProjection * vec4(ndc, 1.0, 1.0);
-    vRay = far.xyz / far.w - uCameraPosition;
+    vec3 ray = far.xyz / far.w - uCameraPosition;
+    float y = ray.y * inversesqrt(dot(ray, ray));
+    float s = sqrt(max(y, 0.0));
+    vColor = y >= 0.0 ? mix(uHorizon, uZenith, s * (0.8496 + 0.1504 * s))
+                      : mix(uHorizon, uBelow, clamp(-y * 4.0, 0.0, 1.0));
     gl_Position = vec4(ndc, 1.0, 1.0);
 }
 )";
 
 inline constexpr std::string_view kSkyFragment = R"(
-in vec3 vRay;
-uniform vec3 uZenith;
-uniform vec3 uHorizon;
-uniform vec3 uBelow;
+in vec3 vColor;
 layout(location = 0) out vec4 oColor;
 void main() {
-    float y = vRay.y * inversesqrt(dot(vRay, vRay));
-    float s = sqrt(max(y, 0.0));
-    vec3 color = y >= 0.0 ? mix(uHorizon, uZenith, s * (0.8496 + 0.1504 * s))
-                          : mix(uHorizon, uBelow, clamp(-y * 4.0, 0.0, 1.0));
-    oColor = vec4(color, 1.0);
+    oColor = vec4(vColor, 1.0);
 }
 )";
+
+// The sky grid's columns and rows (uCells of kSkyVertex), six vertices per cell.
+inline constexpr int kSkyColumns = 1;
+inline constexpr int kSkyRows = 32;
+inline constexpr int kSkyVertexCount = kSkyColumns * kSkyRows * 6;
 
 // Blob shadows: a flat quad on the ground per caster, darkest at its centre.
 inline constexpr std::string_view kShadowVertex = R"(
