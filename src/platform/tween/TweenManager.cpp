@@ -105,9 +105,10 @@ void TweenManager::Reserve(std::size_t slots) {
     woken_.reserve(capacity);
     rejoined_.reserve(capacity);
     wokenOrder_.reserve(capacity);
-    while (extraChunks_.size() * kChunk < capacity) {
-        extraChunks_.push_back(std::make_unique<TweenExtras[]>(kChunk));
-    }
+    // The chunks themselves are made as the pool reaches them (see Acquire): the game
+    // clears and reserves the pool at every load, and building thousands of extras that
+    // only a few hundred tweens use cost more than the load's other tween work.
+    extraChunks_.reserve((capacity + kChunk - 1) / kChunk);
 }
 
 void TweenManager::ClearCachedTweens() {
@@ -175,6 +176,9 @@ std::uint32_t TweenManager::Acquire(TweenKind kind, Node* node, float seconds, c
         }
         index = static_cast<std::uint32_t>(records_.size());
         records_.emplace_back();
+        if (index / kChunk >= extraChunks_.size()) {
+            extraChunks_.push_back(std::make_unique<TweenExtras[]>(kChunk));
+        }
     }
     TweenRecord& r = records_[index];
     r = TweenRecord{};
@@ -210,7 +214,7 @@ TweenHandle TweenManager::HandleOf(std::uint32_t index) {
 
 TweenHandle TweenManager::Move(Node& node, const Vec3& to, float seconds) {
     const auto index = Acquire(TweenKind::Move, &node, seconds, "Move");
-    records_[index].to = Vec4{to, 0.0f};
+    records_[index].to = to;
     return HandleOf(index);
 }
 
@@ -237,7 +241,7 @@ TweenHandle TweenManager::MoveZ(Node& node, float to, float seconds) {
 
 TweenHandle TweenManager::Rotate(Node& node, const Quat& to, float seconds) {
     const auto index = Acquire(TweenKind::Rotate, &node, seconds, "Rotate");
-    records_[index].to = ToVec4(glm::normalize(to));
+    records_[index].SetTo4(ToVec4(glm::normalize(to)));
     return HandleOf(index);
 }
 
@@ -319,7 +323,7 @@ TweenHandle TweenManager::StartMaterial(TweenKind kind, const std::shared_ptr<Ma
         property = Material::kBaseColor;
     }
     const auto index = Acquire(kind, nullptr, seconds, call);
-    records_[index].to = to;
+    records_[index].SetTo4(to);
     TweenExtras& extras = ExtrasOf(index);
     extras.material = material;
     extras.property = std::move(property);

@@ -19,7 +19,8 @@ void TweenManager::LinkMove(std::uint32_t index, const Node& node) {
     TweenRecord& r = records_[index];
     r.nodeKey = &node;
     r.newerOnNode = NodeTable::kNone;
-    const std::uint32_t newest = newestMove_.Find(&node);
+    std::uint32_t& slot = newestMove_.At(&node);
+    const std::uint32_t newest = slot;
     // A destroyed node's address may come back for a new node while the old node's tweens
     // wait to be released: they keep a list of their own.
     const bool sameNode = newest != NodeTable::kNone && records_[newest].node.Is(&node);
@@ -27,7 +28,7 @@ void TweenManager::LinkMove(std::uint32_t index, const Node& node) {
     if (sameNode) {
         records_[newest].newerOnNode = index;
     }
-    newestMove_.Set(&node, index);
+    slot = index;
 }
 
 void TweenManager::UnlinkMove(std::uint32_t index) {
