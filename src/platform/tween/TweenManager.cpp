@@ -97,6 +97,7 @@ void TweenManager::Reserve(std::size_t slots) {
     started_.reserve(capacity);
     dueNext_.resize(capacity, NodeTable::kNone);
     duePrev_.resize(capacity, NodeTable::kNone);
+    dueAt_.resize(capacity, 0);
     if (wheel_.empty()) {
         wheel_.assign(kWheelBuckets, NodeTable::kNone);
     }
@@ -164,6 +165,11 @@ std::uint32_t TweenManager::Acquire(TweenKind kind, Node* node, float seconds, c
     if (!free_.empty()) {
         index = free_.back();
         free_.pop_back();
+        // Tweens are mostly started in runs (a follow tween per display cube): the next
+        // start's record is fetched while this one is filled.
+        if (!free_.empty()) {
+            PrefetchRecord(records_[free_.back()]);
+        }
     } else {
         if (records_.size() == records_.capacity()) {
             if (!warnedCapacity_ && records_.size() >= settings_.tweenCapacity && Warnings()) {

@@ -114,6 +114,13 @@ static_assert(offsetof(TweenRecord, to) + sizeof(Vec3) <= 64,
               "what the step of a running Move reads fits in the first cache line");
 static_assert(sizeof(TweenRecord) == 128, "a record is two cache lines");
 
+// Asks the processor to bring both lines of a record into the cache, to be written, for
+// a loop that reaches it shortly; changes nothing.
+inline void PrefetchRecord(const TweenRecord& r) {
+    __builtin_prefetch(&r, 1);
+    __builtin_prefetch(reinterpret_cast<const char*>(&r) + 64, 1);
+}
+
 struct TweenExtras {
     std::function<void()> onComplete;
     std::function<float()> getter;
