@@ -173,6 +173,7 @@ private:
     // ---- the walk (TweenStep.cpp) ----
     void MergeStarted();
     bool StepRunningMove(TweenRecord& r, Ticks scaled);
+    bool BeginMove(std::uint32_t index, Ticks scaled);
     bool Step(std::uint32_t index, Ticks scaled, Ticks unscaled);
     bool Begin(std::uint32_t index);
     bool Write(std::uint32_t index, float eased, bool final);

@@ -233,6 +233,33 @@ bool TweenManager::Begin(std::uint32_t index) {
     return true;
 }
 
+// The first step of a follow tween (a Move that begins in this step and does not end in
+// it): the same as Step, without the cases it cannot meet. False, having changed nothing,
+// when the tween is any other case (Step then takes it).
+[[gnu::noinline]] bool TweenManager::BeginMove(std::uint32_t index, Ticks scaled) {
+    TweenRecord& r = records_[index];
+    if (r.kind != TweenKind::Move || r.started || r.unscaled || r.state != SlotState::Live ||
+        Verbose()) {
+        return false;
+    }
+    const Ticks elapsed = r.elapsed + scaled;
+    if (elapsed < r.delay || elapsed - r.delay >= r.duration) {
+        return false; // still waiting, or its final write and completion at once
+    }
+    Node* node = r.node.Get();
+    if (node == nullptr) {
+        return false; // lost
+    }
+    r.elapsed = elapsed - r.delay;
+    r.started = true;
+    // The write that follows marks the node moved; neither runs user code.
+    r.from = node->PositionBeforeMove();
+    node->SetPosition(
+        Lerp(r.from, r.to, EaseAt(r.ease, static_cast<float>(r.elapsed) * r.inverseDuration)));
+    Supersede(index);
+    return true;
+}
+
 // Advances one tween; false when it has left the walk (completed, killed or lost). Out of
 // line, so that the walk's loop around the short path keeps its values in registers.
 [[gnu::noinline]] bool TweenManager::Step(std::uint32_t index, Ticks scaled, Ticks unscaled) {
@@ -322,7 +349,7 @@ void TweenManager::Update(const Time& time) {
             }
             walkRead_ = read;
             walkWrite_ = write;
-            if (StepRunningMove(records_[index], scaled)) {
+            if (StepRunningMove(records_[index], scaled) || BeginMove(index, scaled)) {
                 order_[write++] = index;
                 continue;
             }
