@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <utility>
 
 namespace cw {
@@ -186,8 +187,10 @@ std::uint32_t TweenManager::Acquire(TweenKind kind, Node* node, float seconds, c
             extraChunks_.push_back(std::make_unique<TweenExtras[]>(kChunk));
         }
     }
-    TweenRecord& r = records_[index];
-    r = TweenRecord{};
+    // Made again in place (assigning a new record built one on the stack and copied it).
+    TweenRecord* slot = &records_[index];
+    std::destroy_at(slot);
+    TweenRecord& r = *std::construct_at(slot);
     flags_[index] = {};
     r.serial = nextSerial_++;
     r.kind = kind;
