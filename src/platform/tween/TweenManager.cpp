@@ -9,6 +9,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <new>
 #include <utility>
 
 namespace cw {
@@ -187,10 +188,12 @@ std::uint32_t TweenManager::Acquire(TweenKind kind, Node* node, float seconds, c
             extraChunks_.push_back(std::make_unique<TweenExtras[]>(kChunk));
         }
     }
-    // Made again in place (assigning a new record built one on the stack and copied it).
+    // Made again in place, from its members' initialisers alone (assigning a new record
+    // built one on the stack and copied it; a value-initialised one is first cleared whole
+    // by a slow string instruction).
     TweenRecord* slot = &records_[index];
     std::destroy_at(slot);
-    TweenRecord& r = *std::construct_at(slot);
+    TweenRecord& r = *::new (static_cast<void*>(slot)) TweenRecord;
     flags_[index] = {};
     r.serial = nextSerial_++;
     r.kind = kind;
