@@ -150,7 +150,7 @@ Vec3 SafeDivide(const Vec3& a, const Vec3& b) {
 } // namespace
 
 // SetPosition under a turned or scaled parent whose pose is up to date.
-void Node::SetPositionUnderTurnedParent(const Vec3& p) {
+void Node::SetPositionUnderTurnedParent(Vec3 p) {
     // A turned parent (the run root on the level end's slope) takes every follow tween's
     // write through here: its inverse rotation is kept until its pose changes, and a unit
     // scale divides nothing (x / 1 is x exactly).

@@ -254,7 +254,9 @@ private:
         return hooks;
     }
     void Attach(std::unique_ptr<Component> component, std::uint8_t stepHooks);
-    void SetPositionUnderTurnedParent(const Vec3& p);
+    // By value, so that the inline SetPosition keeps the position in registers on every
+    // path (an address passed out of line made it go through the stack on all of them).
+    void SetPositionUnderTurnedParent(Vec3 p);
     // The checks are inline and the walks out of line: most calls find the node already
     // dirty (a second write in a frame) or already clean (a second read).
     void MarkPoseDirty() const {

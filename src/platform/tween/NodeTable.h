@@ -35,20 +35,23 @@ public:
     }
 
     // Stores value for key (replacing an earlier one).
-    void Set(const Node* key, std::uint32_t value) {
+    void Set(const Node* key, std::uint32_t value) { At(key) = value; }
+
+    // The value stored for key, stored as kNone first when there is none: one probe for a
+    // caller that reads the value and then replaces it. Valid until the table next changes.
+    std::uint32_t& At(const Node* key) {
         if ((count_ + 1) * 2 > entries_.size()) {
             Grow();
         }
         for (std::size_t i = Home(key);; i = (i + 1) & mask_) {
             Entry& e = entries_[i];
             if (e.key == key) {
-                e.value = value;
-                return;
+                return e.value;
             }
             if (e.key == nullptr) {
-                e = {key, value};
+                e = {key, kNone};
                 ++count_;
-                return;
+                return e.value;
             }
         }
     }

@@ -8,6 +8,8 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <new>
 #include <utility>
 
 namespace cw {
@@ -97,6 +99,7 @@ void TweenManager::Reserve(std::size_t slots) {
     started_.reserve(capacity);
     dueNext_.resize(capacity, NodeTable::kNone);
     duePrev_.resize(capacity, NodeTable::kNone);
+    dueAt_.resize(capacity, 0);
     if (wheel_.empty()) {
         wheel_.assign(kWheelBuckets, NodeTable::kNone);
     }
@@ -105,9 +108,10 @@ void TweenManager::Reserve(std::size_t slots) {
     woken_.reserve(capacity);
     rejoined_.reserve(capacity);
     wokenOrder_.reserve(capacity);
-    while (extraChunks_.size() * kChunk < capacity) {
-        extraChunks_.push_back(std::make_unique<TweenExtras[]>(kChunk));
-    }
+    // The chunks themselves are made as the pool reaches them (see Acquire): the game
+    // clears and reserves the pool at every load, and building thousands of extras that
+    // only a few hundred tweens use cost more than the load's other tween work.
+    extraChunks_.reserve((capacity + kChunk - 1) / kChunk);
 }
 
 void TweenManager::ClearCachedTweens() {
@@ -163,6 +167,11 @@ std::uint32_t TweenManager::Acquire(TweenKind kind, Node* node, float seconds, c
     if (!free_.empty()) {
         index = free_.back();
         free_.pop_back();
+        // Tweens are mostly started in runs (a follow tween per display cube): the next
+        // start's record is fetched while this one is filled.
+        if (!free_.empty()) {
+            PrefetchRecord(records_[free_.back()]);
+        }
     } else {
         if (records_.size() == records_.capacity()) {
             if (!warnedCapacity_ && records_.size() >= settings_.tweenCapacity && Warnings()) {
@@ -175,9 +184,16 @@ std::uint32_t TweenManager::Acquire(TweenKind kind, Node* node, float seconds, c
         }
         index = static_cast<std::uint32_t>(records_.size());
         records_.emplace_back();
+        if (index / kChunk >= extraChunks_.size()) {
+            extraChunks_.push_back(std::make_unique<TweenExtras[]>(kChunk));
+        }
     }
-    TweenRecord& r = records_[index];
-    r = TweenRecord{};
+    // Made again in place, from its members' initialisers alone (assigning a new record
+    // built one on the stack and copied it; a value-initialised one is first cleared whole
+    // by a slow string instruction).
+    TweenRecord* slot = &records_[index];
+    std::destroy_at(slot);
+    TweenRecord& r = *::new (static_cast<void*>(slot)) TweenRecord;
     flags_[index] = {};
     r.serial = nextSerial_++;
     r.kind = kind;
@@ -210,7 +226,7 @@ TweenHandle TweenManager::HandleOf(std::uint32_t index) {
 
 TweenHandle TweenManager::Move(Node& node, const Vec3& to, float seconds) {
     const auto index = Acquire(TweenKind::Move, &node, seconds, "Move");
-    records_[index].to = Vec4{to, 0.0f};
+    records_[index].to = to;
     return HandleOf(index);
 }
 
@@ -237,7 +253,7 @@ TweenHandle TweenManager::MoveZ(Node& node, float to, float seconds) {
 
 TweenHandle TweenManager::Rotate(Node& node, const Quat& to, float seconds) {
     const auto index = Acquire(TweenKind::Rotate, &node, seconds, "Rotate");
-    records_[index].to = ToVec4(glm::normalize(to));
+    records_[index].SetTo4(ToVec4(glm::normalize(to)));
     return HandleOf(index);
 }
 
@@ -319,7 +335,7 @@ TweenHandle TweenManager::StartMaterial(TweenKind kind, const std::shared_ptr<Ma
         property = Material::kBaseColor;
     }
     const auto index = Acquire(kind, nullptr, seconds, call);
-    records_[index].to = to;
+    records_[index].SetTo4(to);
     TweenExtras& extras = ExtrasOf(index);
     extras.material = material;
     extras.property = std::move(property);

@@ -173,6 +173,7 @@ private:
     // ---- the walk (TweenStep.cpp) ----
     void MergeStarted();
     bool StepRunningMove(TweenRecord& r, Ticks scaled);
+    bool BeginMove(std::uint32_t index, Ticks scaled);
     bool Step(std::uint32_t index, Ticks scaled, Ticks unscaled);
     bool Begin(std::uint32_t index);
     bool Write(std::uint32_t index, float eased, bool final);
@@ -254,6 +255,9 @@ private:
     static constexpr int kWheelShift = 14; // 16,384 ticks, about 14 ms
     static constexpr Ticks kWheelTicks = Ticks{1} << kWheelShift;
     static constexpr std::size_t kWheelBuckets = 1024;
+    // The end tick from the record; dueAt_ keeps it per slot while the slot is on the wheel
+    // (its elapsed time and mark do not change there), so that the wheel's walk reads no
+    // records but those that end.
     Ticks DueAt(std::uint32_t index) const;
     void WheelInsert(std::uint32_t index);
     void WheelRemove(std::uint32_t index);
@@ -263,6 +267,7 @@ private:
     std::vector<std::uint32_t> wheel_;
     std::vector<std::uint32_t> dueNext_;
     std::vector<std::uint32_t> duePrev_;
+    std::vector<Ticks> dueAt_;
     Ticks wheelCursor_ = 0;
     std::vector<std::uint32_t> ending_;
     // Per slot, beside the records so that the walk passes over superseded tweens without

@@ -60,31 +60,36 @@ struct ShakeState {
     bool fadeOut = true;
 };
 
-// Laid out so that what the walk reads of every tween (state, timing, node) fills the
-// first cache line of a record, aligned to one.
+// Laid out so that everything the step of a running Move tween reads and writes (state,
+// timing, node, both ends) fills the first cache line of a record, aligned to one: the
+// walk over hundreds of follow tweens touches one line per record.
 struct alignas(64) TweenRecord {
     TweenKind kind = TweenKind::Call;
     Ease ease = Ease::Unset;
     SlotState state = SlotState::Free;
-    std::uint8_t axis = 0;
-    bool started = false;
-    bool unscaled = false;
-    bool hasNode = false; // node is set: the tween stops when it is destroyed
+    bool started : 1 = false;
+    bool unscaled : 1 = false;
+    bool hasNode : 1 = false; // node is set: the tween stops when it is destroyed
     // The extras hold a callback, getter, setter or material, which the slot drops when it
     // is released (the follow tweens hold none, so they skip that work).
-    bool extrasSet = false;
-    RotateMode mode = RotateMode::Fast;
+    bool extrasSet : 1 = false;
     float inverseDuration = 0.0f;
     Ticks elapsed = 0; // counts the delay first, then the run
     Ticks duration = 0;
     WeakRef<Node> node;
+    // The start and end values: a position, Euler angles, the first three parts of a
+    // quaternion or colour (their fourth parts are fromW and toW), or a float in x.
+    Vec3 from{0.0f};
+    Vec3 to{0.0f};
+    // Second cache line.
     // Unique per tween, growing in start order (kept while the slot is dead, so that the
     // walk's list stays in serial order); 0 while the slot is free.
     std::uint64_t serial = 0;
-    // Second cache line.
     Ticks delay = 0;
-    Vec4 from{0.0f};
-    Vec4 to{0.0f};
+    float fromW = 0.0f;
+    float toW = 0.0f;
+    std::uint8_t axis = 0;
+    RotateMode mode = RotateMode::Fast;
     // Move tweens only: the node's address (kept after the node is gone, for the manager's
     // table of each node's newest Move) and the next older and newer live Move of it.
     const Node* nodeKey = nullptr;
@@ -92,10 +97,29 @@ struct alignas(64) TweenRecord {
     std::uint32_t newerOnNode = 0xFFFFFFFFu;
     // While superseded: the manager's shadow clock when elapsed was last brought up to date.
     Ticks shadowMark = 0;
+
+    // The ends as four parts (quaternions as x, y, z, w; colours as RGBA).
+    Vec4 From4() const { return {from, fromW}; }
+    Vec4 To4() const { return {to, toW}; }
+    void SetFrom4(const Vec4& v) {
+        from = Vec3{v};
+        fromW = v.w;
+    }
+    void SetTo4(const Vec4& v) {
+        to = Vec3{v};
+        toW = v.w;
+    }
 };
-static_assert(offsetof(TweenRecord, serial) + sizeof(std::uint64_t) <= 64,
-              "the fields every step reads fit in the first cache line");
+static_assert(offsetof(TweenRecord, to) + sizeof(Vec3) <= 64,
+              "what the step of a running Move reads fits in the first cache line");
 static_assert(sizeof(TweenRecord) == 128, "a record is two cache lines");
+
+// Asks the processor to bring both lines of a record into the cache, to be written, for
+// a loop that reaches it shortly; changes nothing.
+inline void PrefetchRecord(const TweenRecord& r) {
+    __builtin_prefetch(&r, 1);
+    __builtin_prefetch(reinterpret_cast<const char*>(&r) + 64, 1);
+}
 
 struct TweenExtras {
     std::function<void()> onComplete;

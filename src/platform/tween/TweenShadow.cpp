@@ -19,7 +19,8 @@ void TweenManager::LinkMove(std::uint32_t index, const Node& node) {
     TweenRecord& r = records_[index];
     r.nodeKey = &node;
     r.newerOnNode = NodeTable::kNone;
-    const std::uint32_t newest = newestMove_.Find(&node);
+    std::uint32_t& slot = newestMove_.At(&node);
+    const std::uint32_t newest = slot;
     // A destroyed node's address may come back for a new node while the old node's tweens
     // wait to be released: they keep a list of their own.
     const bool sameNode = newest != NodeTable::kNone && records_[newest].node.Is(&node);
@@ -27,7 +28,7 @@ void TweenManager::LinkMove(std::uint32_t index, const Node& node) {
     if (sameNode) {
         records_[newest].newerOnNode = index;
     }
-    newestMove_.Set(&node, index);
+    slot = index;
 }
 
 void TweenManager::UnlinkMove(std::uint32_t index) {
@@ -119,6 +120,10 @@ std::uint64_t TweenManager::SeenBelow(Ticks scaled, Ticks unscaled) {
     // tween and the one that overwrites it, and only superseded tweens started before it
     // would have written by then: the serial of the last reader found is the bound.
     std::uint64_t below = 0;
+    // A node none of whose ancestors (itself included) has superseded tweens: the follow
+    // tweens' nodes share a parent, whose chain is then looked up once per look. Neither
+    // the hierarchy nor the superseded tweens change while this runs.
+    const Node* clearChain = nullptr;
     for (const std::uint32_t index : order_) {
         if (flags_[index].shadow) {
             continue;
@@ -159,8 +164,14 @@ std::uint64_t TweenManager::SeenBelow(Ticks scaled, Ticks unscaled) {
         // own pose it overwrites or leaves alone).
         const Node& node = *r.node;
         bool reads = begins && HasShadows(node);
-        for (const Node* p = node.Parent(); p != nullptr && !reads; p = p->Parent()) {
-            reads = HasShadows(*p);
+        const Node* parent = node.Parent();
+        if (!reads && parent != nullptr && parent != clearChain) {
+            for (const Node* p = parent; p != nullptr && !reads; p = p->Parent()) {
+                reads = HasShadows(*p);
+            }
+            if (!reads) {
+                clearChain = parent;
+            }
         }
         if (reads) {
             below = r.serial;
@@ -175,8 +186,10 @@ Ticks TweenManager::DueAt(std::uint32_t index) const {
 }
 
 void TweenManager::WheelInsert(std::uint32_t index) {
+    const Ticks due = DueAt(index);
+    dueAt_[index] = due;
     std::uint32_t& head =
-        wheel_[static_cast<std::size_t>(DueAt(index) >> kWheelShift) & (kWheelBuckets - 1)];
+        wheel_[static_cast<std::size_t>(due >> kWheelShift) & (kWheelBuckets - 1)];
     dueNext_[index] = head;
     duePrev_[index] = NodeTable::kNone;
     if (head != NodeTable::kNone) {
@@ -192,7 +205,7 @@ void TweenManager::WheelRemove(std::uint32_t index) {
     if (prev != NodeTable::kNone) {
         dueNext_[prev] = next;
     } else {
-        wheel_[static_cast<std::size_t>(DueAt(index) >> kWheelShift) & (kWheelBuckets - 1)] = next;
+        wheel_[static_cast<std::size_t>(dueAt_[index] >> kWheelShift) & (kWheelBuckets - 1)] = next;
     }
     if (next != NodeTable::kNone) {
         duePrev_[next] = prev;
@@ -222,8 +235,11 @@ void TweenManager::EndDueShadows() {
         const std::size_t bucket =
             static_cast<std::size_t>(wheelCursor_ >> kWheelShift) & (kWheelBuckets - 1);
         for (std::uint32_t i = wheel_[bucket]; i != NodeTable::kNone; i = dueNext_[i]) {
-            if (DueAt(i) <= shadowClock_) {
+            if (dueAt_[i] <= shadowClock_) {
                 ending_.push_back(i);
+                // Ending reads and writes both lines of the record: fetched for all the
+                // ends of this step at once instead of one after the other below.
+                PrefetchRecord(records_[i]);
             }
         }
         ++visited;

@@ -30,7 +30,7 @@ Vec4 ToVec4(const Quat& q) {
 [[gnu::always_inline]] inline float Lerp(float a, float b, float t) {
     return a + (b - a) * t;
 }
-[[gnu::always_inline]] inline Vec3 Lerp(const Vec4& a, const Vec4& b, float t) {
+[[gnu::always_inline]] inline Vec3 Lerp(const Vec3& a, const Vec3& b, float t) {
     return {Lerp(a.x, b.x, t), Lerp(a.y, b.y, t), Lerp(a.z, b.z, t)};
 }
 
@@ -90,20 +90,20 @@ bool TweenManager::Begin(std::uint32_t index) {
         return true;
     case TweenKind::Move:
         // The write that follows in this step marks the node moved.
-        r.from = Vec4{node->PositionBeforeMove(), 0.0f};
+        r.from = node->PositionBeforeMove();
         return true;
     case TweenKind::MoveAxis:
         r.from.x = node->Position()[r.axis];
         return true;
     case TweenKind::Rotate:
-        r.from = ToVec4(node->Rotation());
+        r.SetFrom4(ToVec4(node->Rotation()));
         return true;
     case TweenKind::RotateEuler:
     case TweenKind::LocalRotateEuler: {
         const Vec3 from =
             r.kind == TweenKind::RotateEuler ? node->EulerAngles() : node->LocalEulerAngles();
-        r.from = Vec4{from, 0.0f};
-        r.to = Vec4{EulerPathEnd(from, x.exactEnd, r.mode), 0.0f};
+        r.from = from;
+        r.to = EulerPathEnd(from, x.exactEnd, r.mode);
         return true;
     }
     case TweenKind::ShakePosition:
@@ -117,7 +117,7 @@ bool TweenManager::Begin(std::uint32_t index) {
         if (!material) {
             return false;
         }
-        r.from = material->GetColor(x.property);
+        r.SetFrom4(material->GetColor(x.property));
         return true;
     }
     case TweenKind::Float: {
@@ -149,7 +149,7 @@ bool TweenManager::Begin(std::uint32_t index) {
     case TweenKind::Call:
         return true;
     case TweenKind::Move:
-        node->SetPosition(final ? Vec3{r.to} : Lerp(r.from, r.to, eased));
+        node->SetPosition(final ? r.to : Lerp(r.from, r.to, eased));
         return true;
     case TweenKind::MoveAxis: {
         Vec3 p = node->Position();
@@ -158,7 +158,8 @@ bool TweenManager::Begin(std::uint32_t index) {
         return true;
     }
     case TweenKind::Rotate:
-        node->SetRotation(final ? ToQuat(r.to) : glm::slerp(ToQuat(r.from), ToQuat(r.to), eased));
+        node->SetRotation(final ? ToQuat(r.To4())
+                                : glm::slerp(ToQuat(r.From4()), ToQuat(r.To4()), eased));
         return true;
     case TweenKind::RotateEuler:
     case TweenKind::LocalRotateEuler: {
@@ -190,10 +191,10 @@ bool TweenManager::Begin(std::uint32_t index) {
         }
         Vec4 color;
         if (r.kind == TweenKind::Color) {
-            color = final ? r.to : r.from + (r.to - r.from) * eased;
+            color = final ? r.To4() : r.From4() + (r.To4() - r.From4()) * eased;
         } else {
             color = material->GetColor(x.property);
-            color.w = final ? r.to.w : Lerp(r.from.w, r.to.w, eased);
+            color.w = final ? r.toW : Lerp(r.fromW, r.toW, eased);
         }
         material->SetColor(color, x.property);
         return true;
@@ -232,9 +233,36 @@ bool TweenManager::Begin(std::uint32_t index) {
     return true;
 }
 
-// Advances one tween; false when it has left the walk (completed, killed or lost).
-[[gnu::always_inline]] inline bool TweenManager::Step(std::uint32_t index, Ticks scaled,
-                                                      Ticks unscaled) {
+// The first step of a follow tween (a Move that begins in this step and does not end in
+// it): the same as Step, without the cases it cannot meet. False, having changed nothing,
+// when the tween is any other case (Step then takes it).
+[[gnu::noinline]] bool TweenManager::BeginMove(std::uint32_t index, Ticks scaled) {
+    TweenRecord& r = records_[index];
+    if (r.kind != TweenKind::Move || r.started || r.unscaled || r.state != SlotState::Live ||
+        Verbose()) {
+        return false;
+    }
+    const Ticks elapsed = r.elapsed + scaled;
+    if (elapsed < r.delay || elapsed - r.delay >= r.duration) {
+        return false; // still waiting, or its final write and completion at once
+    }
+    Node* node = r.node.Get();
+    if (node == nullptr) {
+        return false; // lost
+    }
+    r.elapsed = elapsed - r.delay;
+    r.started = true;
+    // The write that follows marks the node moved; neither runs user code.
+    r.from = node->PositionBeforeMove();
+    node->SetPosition(
+        Lerp(r.from, r.to, EaseAt(r.ease, static_cast<float>(r.elapsed) * r.inverseDuration)));
+    Supersede(index);
+    return true;
+}
+
+// Advances one tween; false when it has left the walk (completed, killed or lost). Out of
+// line, so that the walk's loop around the short path keeps its values in registers.
+[[gnu::noinline]] bool TweenManager::Step(std::uint32_t index, Ticks scaled, Ticks unscaled) {
     bool begun = false;
     {
         TweenRecord& r = records_[index];
@@ -305,26 +333,36 @@ void TweenManager::Update(const Time& time) {
     EndDueShadows();
     {
         WalkGuard guard{*this};
-        // order_ does not grow during the walk: tweens started now wait in started_.
+        // order_ does not grow during the walk: tweens started now wait in started_. The
+        // positions are kept in locals (a member would be stored and read again for every
+        // tween, one chain through memory across the whole walk) and copied to the guard's
+        // members before anything that could throw.
         const std::size_t count = order_.size();
-        for (; walkRead_ < count; ++walkRead_) {
-            const std::uint32_t index = order_[walkRead_];
+        std::size_t read = 0;
+        std::size_t write = 0;
+        for (; read < count; ++read) {
+            const std::uint32_t index = order_[read];
             if (flags_[index].shadow) {
                 // Superseded since its entry was written: it has left the walk.
                 flags_[index].listed = false;
                 continue;
             }
-            TweenRecord& r = records_[index];
-            if (StepRunningMove(r, scaled)) {
-                order_[walkWrite_++] = index;
+            walkRead_ = read;
+            walkWrite_ = write;
+            if (StepRunningMove(records_[index], scaled) || BeginMove(index, scaled)) {
+                order_[write++] = index;
                 continue;
             }
             current_ = index;
             currentGone_ = false;
-            if (Step(current_, scaled, unscaled)) {
-                order_[walkWrite_++] = current_;
+            const bool keep = Step(index, scaled, unscaled);
+            currentGone_ = false;
+            if (keep) {
+                order_[write++] = index;
             }
         }
+        walkRead_ = read;
+        walkWrite_ = write;
     }
     MergeWoken();
     SupersedeRejoined();

@@ -27,6 +27,14 @@ TEST_F(TweenSettingsTest, ClearCachedTweensReleasesFinishedSlotsAndKeepsLiveTwee
     tweens.ClearCachedTweens();
     EXPECT_EQ(tweens.PoolSize(), 0u);
     EXPECT_EQ(tweens.PoolCapacity(), 0u);
+    // The pool grows again from nothing, with a callback in every slot (past the first
+    // block of slots' storage, as a level's hundreds of tweens do after the load's clear).
+    int done = 0;
+    for (int i = 0; i < 300; ++i) {
+        tweens.DelayedCall(0.1f, [&] { ++done; });
+    }
+    Step(0.1);
+    EXPECT_EQ(done, 300);
 }
 
 TEST_F(TweenSettingsTest, WithoutRecyclingTheStorageGoesOnceNothingIsLive) {
