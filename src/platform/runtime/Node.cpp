@@ -39,10 +39,10 @@ void Node::SetActive(bool active) {
 void Node::NotifyRefresh(bool parentActive) {
     // The world's spare list: cubes are taken and given back many times a run, and a new
     // list for each change was most of its cost.
-    std::vector<Component*> changed = world_->TakeSpare();
+    std::vector<Component*> changed = world_->spareComponents_.Take();
     RefreshActiveInHierarchy(parentActive, changed);
     world_->NotifyActivity(changed);
-    world_->GiveBackSpare(std::move(changed));
+    world_->spareComponents_.GiveBack(std::move(changed));
 }
 
 void Node::RefreshActiveInHierarchy(bool parentActive, std::vector<Component*>& changed) {

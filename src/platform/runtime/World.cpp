@@ -150,12 +150,10 @@ void World::CompleteSceneLoad() {
     };
     notify([this](SceneLoadObserver& observer) { observer.BeforeUnload(*active_); });
 
-    // The roots' list is kept from load to load (see TakeSpare).
-    std::vector<WeakRef<Node>> roots = std::move(spareRoots_);
+    std::vector<WeakRef<Node>> roots = spareRoots_.Take();
     RootsOf(*active_, roots);
     TearDown(roots);
-    roots.clear();
-    spareRoots_ = std::move(roots);
+    spareRoots_.GiveBack(std::move(roots));
     FlushDestroyed();
     notify([](SceneLoadObserver& observer) { observer.AfterUnload(); });
 
@@ -220,16 +218,12 @@ void World::EndBuild() {
     // The list is swapped with a kept one rather than moved out and freed: every pooled
     // cube is a build of its own, and growing a new list for each cost more than its
     // hooks. A hook that builds again (depth back to 0) fills the other list.
-    std::vector<std::pair<Component*, std::uint8_t>> pending;
-    pending.swap(spareCreate_);
+    std::vector<std::pair<Component*, std::uint8_t>> pending = spareCreate_.Take();
     pending.swap(pendingCreate_);
     for (const auto& [c, hooks] : pending) {
         CreateComponent(*c, hooks);
     }
-    pending.clear();
-    if (pending.capacity() > spareCreate_.capacity()) {
-        spareCreate_.swap(pending);
-    }
+    spareCreate_.GiveBack(std::move(pending));
 }
 
 void World::RegisterComponent(Component& component, std::uint8_t stepHooks) {
@@ -280,10 +274,10 @@ void World::NotifyActivity(Component& c) {
 }
 
 void World::Deactivate(Node& node) {
-    std::vector<Component*> comps = TakeSpare();
+    std::vector<Component*> comps = spareComponents_.Take();
     CollectActivePreOrder(node, comps);
-    std::vector<Node*> stack = std::move(spareNodes_);
-    stack.assign(1, &node);
+    std::vector<Node*> stack = spareNodes_.Take();
+    stack.push_back(&node);
     while (!stack.empty()) {
         Node* n = stack.back();
         stack.pop_back();
@@ -295,21 +289,9 @@ void World::Deactivate(Node& node) {
             stack.push_back(n->Child(i));
         }
     }
-    spareNodes_ = std::move(stack);
+    spareNodes_.GiveBack(std::move(stack));
     NotifyActivity(comps);
-    GiveBackSpare(std::move(comps));
-}
-
-std::vector<Component*> World::TakeSpare() {
-    std::vector<Component*> list = std::move(spareComponents_);
-    list.clear();
-    return list;
-}
-
-void World::GiveBackSpare(std::vector<Component*> list) {
-    if (list.capacity() > spareComponents_.capacity()) {
-        spareComponents_ = std::move(list);
-    }
+    spareComponents_.GiveBack(std::move(comps));
 }
 
 void World::QueueDestroy(Node& node) {
@@ -348,7 +330,7 @@ void World::RootsOf(const Scene& scene, std::vector<WeakRef<Node>>& roots) {
 
 void World::DestroyNow(Node& node) {
     StructureChanged();
-    std::vector<Component*> comps = TakeSpare();
+    std::vector<Component*> comps = spareComponents_.Take();
     CollectPostOrder(node, comps);
     for (Component* c : comps) {
         if (c->destroyed_) {
@@ -383,7 +365,7 @@ void World::DestroyNow(Node& node) {
         list.erase(it);
         owned.reset();
     }
-    GiveBackSpare(std::move(comps));
+    spareComponents_.GiveBack(std::move(comps));
 }
 
 // ---- loop -------------------------------------------------------------------------------

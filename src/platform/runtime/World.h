@@ -34,6 +34,7 @@
 #include "platform/runtime/Routine.h"
 #include "platform/runtime/Scene.h"
 #include "platform/runtime/Services.h"
+#include "platform/runtime/SpareList.h"
 #include "platform/runtime/Template.h"
 #include "platform/runtime/Time.h"
 
@@ -165,13 +166,6 @@ private:
     // components release what they hold in others (handlers, colliders) while those
     // still exist. A node gone meanwhile (destroyed by an earlier one's hooks) is skipped.
     void TearDown(const std::vector<WeakRef<Node>>& nodes);
-    // The teardown's working lists, kept between calls: a scene's teardown walks lists of
-    // thousands of components, and freeing buffers that large makes the allocator merge
-    // every small block freed so far (the nodes just destroyed), which the next scene's
-    // build would otherwise have reused as they were. A call made while another holds the
-    // spare list (from a hook) simply gets a new one.
-    std::vector<Component*> TakeSpare();
-    void GiveBackSpare(std::vector<Component*> list);
     // Weak references to the roots of scene, in order, into roots (emptied first).
     static void RootsOf(const Scene& scene, std::vector<WeakRef<Node>>& roots);
     void CompleteSceneLoad();
@@ -218,11 +212,12 @@ private:
     std::vector<Component*> startQueue_;
     bool needsCompact_ = false;
     std::vector<WeakRef<Node>> destroyQueue_;
-    std::vector<Component*> spareComponents_;
-    std::vector<Node*> spareNodes_;
-    // The buffers of the creation list and of a scene unload's roots, kept between uses.
-    std::vector<std::pair<Component*, std::uint8_t>> spareCreate_;
-    std::vector<WeakRef<Node>> spareRoots_;
+    // The working lists' buffers: of changed or torn-down components, of the nodes a
+    // deactivation walks, of the creation list and of a scene unload's roots.
+    SpareList<Component*> spareComponents_;
+    SpareList<Node*> spareNodes_;
+    SpareList<std::pair<Component*, std::uint8_t>> spareCreate_;
+    SpareList<WeakRef<Node>> spareRoots_;
     Ticks physicsAccumulator_ = 0;
     std::uint64_t structureVersion_ = 0;
     bool quit_ = false;
